@@ -1,0 +1,27 @@
+#pragma once
+// In-memory files addressed by FileNumber. The table behind the numbers is
+// shared by all threads and every access to it is serialised. A number is
+// never handed out twice in one run, so a late user of a closed number can
+// never reach another file. A number that is not open touches nothing:
+// commands give false, IsEndOfFile true, ReadLine the empty Text.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/values.h"
+
+using FileNumber = std::int32_t;
+
+FileNumber OpenMemoryFile();
+void CloseFile(FileNumber file);
+bool SeekToFileStart(FileNumber file);
+
+// An array of Bytes is stored as its elements in order, each as its byte
+// count (32-bit little-endian) followed by its bytes; no element count.
+bool WriteData(FileNumber file, const std::vector<Bytes>& array);
+// Reads as many elements as `array` holds; on failure the position is back
+// where the call began.
+bool ReadData(FileNumber file, std::vector<Bytes>& array);
+
+bool WriteText(FileNumber file, const Text& text);
+bool IsEndOfFile(FileNumber file, bool stopAtZeroOr1A = false);
+Text ReadLine(FileNumber file);

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Prepares a Debian 12 machine (as root) for building and testing: the packages,
+# the zh_CN.UTF-8 locale (Wine's ANSI code page follows it) and the third-party
+# libraries cross-built for both Windows targets. Idempotent: what is already
+# there is skipped, so a second run takes seconds.
+#
+# Usage: scripts/setup.sh [build-root]   (default: build)
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build_root=$(mkdir -p "${1:-$repo/build}" && cd "${1:-$repo/build}" && pwd)
+deps="$build_root/deps"
+targets=(x86_64-w64-mingw32 i686-w64-mingw32)
+jobs=$(nproc)
+
+log() { printf '[setup] %s\n' "$*" >&2; }
+
+packages=(
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth x11-utils locales
+  fonts-wqy-microhei nasm cmake ninja-build googletest libgtest-dev
+  libjpeg62-turbo-dev libgif-dev imagemagick dpkg-dev xz-utils g++ make
+  unicode-data bzip2
+)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    log "installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+enable_sources() {
+  # apt-get source needs deb-src entries for the same archive as the binaries.
+  if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    log "adding deb-src entries"
+    cat > /etc/apt/sources.list.d/debian-src.sources <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    apt-get update -qq
+  fi
+}
+
+generate_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    log "generating zh_CN.UTF-8"
+    localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+  fi
+}
+
+# Unpacks a Debian source package into $deps/src/<name>-* once.
+fetch_source() {
+  local name=$1
+  mkdir -p "$deps/src"
+  if ! compgen -G "$deps/src/$name-*/" >/dev/null; then
+    enable_sources
+    log "fetching source of $name"
+    (cd "$deps/src" && apt-get source -qq "$name" >/dev/null 2>&1)
+  fi
+  compgen -G "$deps/src/$name-*/" | head -n 1
+}
+
+build_googletest() {
+  local t=$1; local prefix="$deps/$t"
+  [[ -f $prefix/lib/libgtest.a && -f $prefix/lib/libgmock.a ]] && return
+  log "building GoogleTest for $t"
+  cmake -S /usr/src/googletest -B "$deps/build/googletest-$t" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$t.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$deps/build/googletest-$t" -j "$jobs" >/dev/null
+  cmake --install "$deps/build/googletest-$t" >/dev/null
+}
+
+build_libjpeg() {
+  local t=$1 src; local prefix="$deps/$t"
+  [[ -f $prefix/lib/libjpeg.a ]] && return
+  src=$(fetch_source libjpeg-turbo)
+  log "building libjpeg-turbo for $t"
+  cmake -S "$src" -B "$deps/build/libjpeg-$t" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$t.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON \
+    -Wno-dev >/dev/null 2>&1
+  cmake --build "$deps/build/libjpeg-$t" -j "$jobs" --target jpeg-static >/dev/null
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$deps/build/libjpeg-$t/libjpeg.a" "$prefix/lib/"
+  cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$deps/build/libjpeg-$t/jconfig.h" "$prefix/include/"
+}
+
+build_giflib() {
+  local t=$1 src obj; local prefix="$deps/$t"
+  [[ -f $prefix/lib/libgif.a ]] && return
+  src=$(fetch_source giflib)
+  log "building giflib for $t"
+  obj="$deps/build/giflib-$t"
+  mkdir -p "$obj" "$prefix/lib" "$prefix/include"
+  for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray; do
+    "$t-gcc-posix" -std=gnu99 -O2 -c "$src/$c.c" -o "$obj/$c.o"
+  done
+  rm -f "$prefix/lib/libgif.a"
+  "$t-ar" rcs "$prefix/lib/libgif.a" "$obj"/*.o
+  cp "$src/gif_lib.h" "$prefix/include/"
+}
+
+install_packages
+generate_locale
+for t in "${targets[@]}"; do
+  build_libjpeg "$t"
+  build_giflib "$t"
+done
+build_googletest x86_64-w64-mingw32
+log "ready: $deps"

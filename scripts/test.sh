@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds both Windows targets and the native sanitizer build, then runs every
+# test: the native ones directly, the Windows ones under wine64 with a private
+# prefix, the zh_CN.UTF-8 locale (code page 936) and a headless X server.
+# Installs what it needs first (scripts/setup.sh).
+#
+# Usage: scripts/test.sh            (build root: $BUILD_DIR, default ./build)
+# Extra arguments go to both ctest runs, e.g. -R Memory.
+set -uo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${BUILD_DIR:-$repo/build}
+mkdir -p "$build_root"
+build_root=$(cd "$build_root" && pwd)
+deps_dir=${SIGN_DEPS_DIR:-$build_root/deps}
+
+bash "$repo/scripts/setup.sh" "$build_root" || exit 1
+source "$repo/scripts/wine-env.sh"
+
+configure_and_build() {
+  local dir=$1; shift
+  if [[ ! -f $dir/build.ninja ]]; then
+    cmake -S "$repo" -B "$dir" -G Ninja -Wno-dev -DSIGN_DEPS_DIR="$deps_dir" "$@" >/dev/null || return 1
+  fi
+  cmake --build "$dir" -j "$(nproc)" 2>&1 | grep -v '^\[' ; return "${PIPESTATUS[0]}"
+}
+
+echo "== building"
+configure_and_build "$build_root/native" -DCMAKE_BUILD_TYPE=Debug -DSIGN_SANITIZE=ON || exit 1
+configure_and_build "$build_root/x86_64" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-x86_64-w64-mingw32.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-exec" || exit 1
+configure_and_build "$build_root/i686" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake" || exit 1
+
+summary_passed=0
+summary_failed=0
+run_ctest() {
+  local dir=$1; shift
+  local log="$dir/ctest.log"
+  (cd "$dir" && ctest --output-on-failure --timeout "${TEST_TIMEOUT:-300}" "$@") 2>&1 | tee "$log"
+  local total failed
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  failed=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
+  if [[ -z $total ]]; then
+    # No summary: ctest found no tests or stopped early.
+    grep -q 'No tests were found' "$log" && return 0
+    summary_failed=$((summary_failed + 1)); return
+  fi
+  summary_passed=$((summary_passed + total - failed))
+  summary_failed=$((summary_failed + failed))
+}
+
+echo "== native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+ASAN_OPTIONS=detect_leaks=1 run_ctest "$build_root/native" "$@"
+
+echo "== Windows tests under Wine"
+wine_session_start "$build_root"
+run_ctest "$build_root/x86_64" "$@"
+wine_session_stop
+
+echo "programs: $(cd "$build_root" && ls x86_64/app/*.exe i686/app/*.exe 2>/dev/null | tr '\n' ' ')"
+echo "tests: $summary_passed passed, $summary_failed failed"
+[[ $summary_failed -eq 0 ]]
