@@ -1,0 +1,58 @@
+#include "runtime/win/download_url.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <memory>
+
+namespace {
+
+struct InternetHandleCloser {
+  void operator()(void* handle) const { InternetCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
+
+constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+}  // namespace
+
+Bytes DownloadUrl(const Text& url) {
+  const Text target = url.substr(0, url.find('#'));
+  if (target.empty()) return {};
+
+  // Pointers into `target` come back for each part asked for with a length.
+  URL_COMPONENTSA parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = 1;
+  parts.dwUrlPathLength = 1;
+  parts.dwExtraInfoLength = 1;
+  if (!InternetCrackUrlA(target.c_str(), static_cast<DWORD>(target.size()), 0, &parts)) return {};
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return {};
+  if (parts.lpszHostName == nullptr || parts.dwHostNameLength == 0) return {};
+  const Text host(parts.lpszHostName, parts.dwHostNameLength);
+  Text object;
+  if (parts.lpszUrlPath != nullptr) object.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo != nullptr) object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (object.empty()) object = "/";
+
+  InternetHandle root(InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!root) return {};
+  InternetHandle connection(InternetConnectA(root.get(), host.c_str(), parts.nPort, nullptr,
+                                             nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+  if (!connection) return {};
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+  const char* acceptTypes[] = {"*/*", nullptr};
+  InternetHandle request(HttpOpenRequestA(connection.get(), "GET", object.c_str(), "HTTP/1.0",
+                                          nullptr, acceptTypes, flags, 0));
+  if (!request) return {};
+  if (!HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) return {};
+
+  Bytes body;
+  std::uint8_t buffer[65536];
+  DWORD count = 0;
+  while (InternetReadFile(request.get(), buffer, sizeof buffer, &count) && count != 0) {
+    body.insert(body.end(), buffer, buffer + count);
+  }
+  return body;
+}

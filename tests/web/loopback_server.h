@@ -1,0 +1,78 @@
+#pragma once
+// A loopback HTTP server for the web tests, in the manner of curl's test
+// server: each test scripts the reply, and the server records every byte each
+// connection sent, so a test can state the exact request it expects.
+//
+// One thread serves every connection, so the server adds exactly one thread
+// to the process however many connections it holds open.
+#include <winsock2.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct ScriptedReply {
+  std::string bytes;       // sent as they are: status line, headers, body
+  size_t chunkSize = 0;    // 0: everything at once; else pieces of this size
+  int delayMs = 0;         // pause before each piece
+  bool silent = false;     // never answers; the connection stays open
+};
+
+// Chooses the reply for a request once its headers (and a body announced by
+// Content-Length) have arrived. Runs on the server's thread.
+using Responder = std::function<ScriptedReply(const std::string& request)>;
+
+// A reply sent as it is, at once or in pieces of `chunkSize` bytes each
+// after a pause of `delayMs`.
+ScriptedReply Reply(std::string bytes, size_t chunkSize = 0, int delayMs = 0);
+// A reply that never comes: the connection stays open until closed.
+ScriptedReply SilentReply();
+
+// A reply with the given status line, headers (each ending in CR LF) and body.
+std::string HttpReply(const std::string& status, const std::string& headers,
+                      const std::string& body);
+
+class LoopbackServer {
+ public:
+  // port 0 picks a free port.
+  explicit LoopbackServer(Responder responder, int port = 0);
+  explicit LoopbackServer(ScriptedReply reply, int port = 0);
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  bool Listening() const { return listener_ != INVALID_SOCKET; }
+  int Port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by `path`.
+  std::string Url(const std::string& path) const;
+  std::string HostAndPort() const;
+
+  // The bytes each connection has sent so far, in the order accepted.
+  std::vector<std::string> Received() const;
+  // Waits until `count` connections have sent a complete request (or, for a
+  // silent reply, any byte); false after `timeoutMs`.
+  bool WaitForRequests(size_t count, int timeoutMs) const;
+  // Closes every connection that is still open, silent ones included.
+  void CloseConnections();
+  size_t OpenConnections() const;
+
+ private:
+  struct Connection;
+  void Serve();
+  void Step(std::vector<Connection>& connections);
+
+  Responder responder_;
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::vector<std::string> received_;
+  size_t requestsSeen_ = 0;
+  size_t open_ = 0;
+  bool closeAll_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
