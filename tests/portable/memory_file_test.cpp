@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/memory_file.h"
+
+namespace {
+
+// Closes its file when the test ends, whatever happened.
+struct ScopedFile {
+  FileNumber number = OpenMemoryFile();
+  ScopedFile() = default;
+  ScopedFile(const ScopedFile&) = delete;
+  ScopedFile& operator=(const ScopedFile&) = delete;
+  ~ScopedFile() { CloseFile(number); }
+};
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Reads lines until the end of the file.
+std::vector<Text> AllLines(FileNumber file) {
+  std::vector<Text> lines;
+  while (!IsEndOfFile(file)) lines.push_back(ReadLine(file));
+  return lines;
+}
+
+}  // namespace
+
+TEST(MemoryFile, DataRoundTrip) {
+  ScopedFile f;
+  ASSERT_NE(f.number, 0);
+  const std::vector<Bytes> written{B(""), B("abc"), B(std::string("x\0y", 3))};
+  ASSERT_TRUE(WriteData(f.number, written));
+  EXPECT_TRUE(IsEndOfFile(f.number));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  std::vector<Bytes> read(3, B("old"));
+  ASSERT_TRUE(ReadData(f.number, read));
+  EXPECT_EQ(read, written);
+  EXPECT_TRUE(IsEndOfFile(f.number));
+}
+
+// Each element is its count (32-bit little-endian) and its bytes; the
+// number of elements is not stored.
+TEST(MemoryFile, StoredForm) {
+  ScopedFile f;
+  ASSERT_TRUE(WriteData(f.number, {B("xy"), Bytes(0x101, 'z')}));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  // Zero bytes end lines, which lays the stored bytes open.
+  const std::vector<Text> lines = AllLines(f.number);
+  EXPECT_EQ(lines, (std::vector<Text>{"\x02", "", "", "xy\x01\x01", "", Text(0x101, 'z')}));
+}
+
+TEST(MemoryFile, ReadingPastTheDataFailsAndRestoresThePosition) {
+  ScopedFile f;
+  ASSERT_TRUE(WriteData(f.number, {B("one"), B("two")}));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  std::vector<Bytes> tooMany(3, B("keep"));
+  EXPECT_FALSE(ReadData(f.number, tooMany));
+  EXPECT_EQ(tooMany, std::vector<Bytes>(3, B("keep")));
+  // The position is back at the start: the two elements still read.
+  std::vector<Bytes> two(2);
+  ASSERT_TRUE(ReadData(f.number, two));
+  EXPECT_EQ(two, (std::vector<Bytes>{B("one"), B("two")}));
+  std::vector<Bytes> none;
+  EXPECT_TRUE(ReadData(f.number, none));
+}
+
+TEST(MemoryFile, TruncatedElementsFail) {
+  const struct {
+    std::string bytes;
+    const char* lineAfter;  // what the failed read left to read
+  } cases[] = {
+      {"ab", "ab"},                                 // fewer than four count bytes
+      {std::string("\x05\x00\x00\x00" "abc", 7), "\x05"},  // count beyond the end
+      {"\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF"},
+  };
+  for (const auto& c : cases) {
+    ScopedFile f;
+    ASSERT_TRUE(WriteText(f.number, c.bytes));
+    ASSERT_TRUE(SeekToFileStart(f.number));
+    std::vector<Bytes> one(1);
+    EXPECT_FALSE(ReadData(f.number, one));
+    EXPECT_EQ(ReadLine(f.number), c.lineAfter);
+  }
+}
+
+TEST(MemoryFile, WritingAfterSeekOverwrites) {
+  ScopedFile f;
+  ASSERT_TRUE(WriteText(f.number, "hello"));
+  ASSERT_TRUE(WriteText(f.number, ""));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  ASSERT_TRUE(WriteText(f.number, "J"));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  EXPECT_EQ(ReadLine(f.number), "Jello");
+}
+
+TEST(ReadLine, Cases) {
+  const struct {
+    std::string bytes;
+    std::vector<Text> lines;
+  } cases[] = {
+      {"a\r\nb\n", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\rb\nc", {"a\rb", "c"}},                        // a lone CR stays
+      {"a\r", {"a\r"}},
+      {std::string("a\0b\x1A" "c", 5), {"a", "b", "c"}},  // zero and 0x1A end lines
+      {std::string("\0\0", 2), {"", ""}},
+      {"\n\n", {"", ""}},
+      {"中\r\n文", {"中", "文"}},
+      // A byte of 0x80 or above takes the next byte along, even a line end.
+      {"\xB0\nX\nY", {"\xB0\nX", "Y"}},
+      {"\xB0\x1A" "X", {"\xB0\x1A" "X"}},
+      {"\xB0\r\nX", {"\xB0\r", "X"}},
+      // ...but a zero byte still ends the line: a Text holds no zero.
+      {std::string("\xB0\0X", 3), {"\xB0", "X"}},
+      {"a\xB0", {"a\xB0"}},                             // lead byte at the end
+  };
+  for (const auto& c : cases) {
+    ScopedFile f;
+    ASSERT_TRUE(WriteText(f.number, c.bytes));
+    ASSERT_TRUE(SeekToFileStart(f.number));
+    EXPECT_EQ(AllLines(f.number), c.lines) << "bytes: " << c.bytes;
+    EXPECT_EQ(ReadLine(f.number), "");
+  }
+}
+
+TEST(IsEndOfFile, FlagStopsAtZeroAnd1A) {
+  ScopedFile f;
+  EXPECT_TRUE(IsEndOfFile(f.number));
+  EXPECT_EQ(ReadLine(f.number), "");
+  ASSERT_TRUE(WriteText(f.number, std::string("\0a\x1A", 3)));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  EXPECT_FALSE(IsEndOfFile(f.number));
+  EXPECT_TRUE(IsEndOfFile(f.number, true));
+  EXPECT_EQ(ReadLine(f.number), "");
+  EXPECT_FALSE(IsEndOfFile(f.number, true));
+  EXPECT_EQ(ReadLine(f.number), "a");
+  EXPECT_TRUE(IsEndOfFile(f.number));
+}
+
+TEST(MemoryFile, NumbersThatAreNotOpenTouchNothing) {
+  const FileNumber closed = OpenMemoryFile();
+  CloseFile(closed);
+  for (FileNumber number : {closed, FileNumber{0}, FileNumber{-1}, FileNumber{0x7FFFFFFF}}) {
+    std::vector<Bytes> array(1, B("keep"));
+    EXPECT_FALSE(WriteData(number, array));
+    EXPECT_FALSE(ReadData(number, array));
+    EXPECT_EQ(array, std::vector<Bytes>(1, B("keep")));
+    EXPECT_FALSE(WriteText(number, "x"));
+    EXPECT_FALSE(SeekToFileStart(number));
+    EXPECT_TRUE(IsEndOfFile(number));
+    EXPECT_EQ(ReadLine(number), "");
+    CloseFile(number);
+  }
+}
+
+// A late writer holding a closed number must never reach a newer file.
+TEST(MemoryFile, NumbersAreNeverHandedOutTwice) {
+  std::set<FileNumber> seen;
+  for (int i = 0; i < 1000; ++i) {
+    const FileNumber number = OpenMemoryFile();
+    EXPECT_TRUE(seen.insert(number).second) << number;
+    CloseFile(number);
+  }
+  const FileNumber old = OpenMemoryFile();
+  CloseFile(old);
+  ScopedFile newer;
+  EXPECT_FALSE(WriteText(old, "late"));
+  EXPECT_TRUE(IsEndOfFile(newer.number));
+}
+
+TEST(MemoryFile, LargeElementRoundTrip) {
+  ScopedFile f;
+  Bytes big(64u << 20);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  ASSERT_TRUE(WriteData(f.number, {B("head"), big}));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  std::vector<Bytes> read(2);
+  ASSERT_TRUE(ReadData(f.number, read));
+  EXPECT_EQ(read[0], B("head"));
+  EXPECT_TRUE(read[1] == big);
+}
+
+// Threads open, write, read back and close files at the same time, as
+// request workers and their callers do; every file keeps its own contents.
+TEST(MemoryFile, ConcurrentFilesStayIntact) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 200;
+  std::vector<std::vector<FileNumber>> numbers(kThreads);
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &numbers, &failures] {
+      for (int round = 0; round < kRounds; ++round) {
+        const FileNumber file = OpenMemoryFile();
+        numbers[t].push_back(file);
+        const std::string tag = std::to_string(t) + ":" + std::to_string(round);
+        const std::vector<Bytes> slots{B(tag), Bytes(static_cast<std::size_t>(round * 37), 'a' + t),
+                                       B("end " + tag)};
+        bool ok = WriteData(file, slots) && WriteText(file, "line " + tag + "\r\n");
+        ok = ok && SeekToFileStart(file);
+        std::vector<Bytes> back(slots.size());
+        ok = ok && ReadData(file, back) && back == slots;
+        ok = ok && ReadLine(file) == "line " + tag && IsEndOfFile(file);
+        CloseFile(file);
+        if (!ok) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<FileNumber> all;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], 0) << "thread " << t;
+    all.insert(numbers[t].begin(), numbers[t].end());
+  }
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kRounds));
+  EXPECT_EQ(all.count(0), 0u);
+}
