@@ -1,0 +1,26 @@
+// A template window's created event: the preview picture, downloaded from
+// the service, into the window's picture box before the window is shown.
+#include "app/handlers.h"
+#include "app/settings.h"
+#include "runtime/win/download_url.h"
+#include "runtime/win/gui.h"
+
+// An empty or failed download leaves the box without a picture; nothing is
+// reported and the window opens all the same.
+void LoadTemplatePreview(const TemplateSpec& row) {
+  SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxDisplayMode,
+                     static_cast<int>(DisplayMode::Stretched));
+  const Bytes picture = DownloadUrl(Text("http://") + ServiceHost + PreviewPath + row.previewFile);
+  SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxPicture, picture);
+}
+
+void LoadTemplatePreview1() { LoadTemplatePreview(TemplateTable[0]); }
+void LoadTemplatePreview2() { LoadTemplatePreview(TemplateTable[1]); }
+void LoadTemplatePreview3() { LoadTemplatePreview(TemplateTable[2]); }
+void LoadTemplatePreview4() { LoadTemplatePreview(TemplateTable[3]); }
+void LoadTemplatePreview5() { LoadTemplatePreview(TemplateTable[4]); }
+void LoadTemplatePreview6() { LoadTemplatePreview(TemplateTable[5]); }
+void LoadTemplatePreview7() { LoadTemplatePreview(TemplateTable[6]); }
+void LoadTemplatePreview8() { LoadTemplatePreview(TemplateTable[7]); }
+void LoadTemplatePreview9() { LoadTemplatePreview(TemplateTable[8]); }
+void LoadTemplatePreview10() { LoadTemplatePreview(TemplateTable[9]); }

@@ -1,0 +1,13 @@
+#pragma once
+// The window data of the program's eleven windows: MainWindow and
+// TemplateWindow1 to TemplateWindow10.
+#include "runtime/win/window_data.h"
+
+inline constexpr WindowId MainWindowId = 0x52010001;
+
+extern const WindowData MainWindow;
+// TemplateWindows[N - 1] is TemplateWindowN.
+extern const WindowData TemplateWindows[10];
+
+// All eleven, as InitRuntime takes them.
+ListOf<const WindowData*> ProgramWindows();
