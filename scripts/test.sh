@@ -22,16 +22,19 @@ configure_and_build() {
   if [[ ! -f $dir/build.ninja ]]; then
     cmake -S "$repo" -B "$dir" -G Ninja -Wno-dev -DSIGN_DEPS_DIR="$deps_dir" "$@" >/dev/null || return 1
   fi
-  cmake --build "$dir" -j "$(nproc)" 2>&1 | grep -v '^\[' ; return "${PIPESTATUS[0]}"
+  # -k 0: a target that fails to build does not keep the others from being
+  # built and tested; the run still fails at the end.
+  cmake --build "$dir" -j "$(nproc)" -- -k 0 2>&1 | grep -v '^\[' ; return "${PIPESTATUS[0]}"
 }
+build_failed=0
 
 echo "== building"
-configure_and_build "$build_root/native" -DCMAKE_BUILD_TYPE=Debug -DSIGN_SANITIZE=ON || exit 1
+configure_and_build "$build_root/native" -DCMAKE_BUILD_TYPE=Debug -DSIGN_SANITIZE=ON || build_failed=1
 configure_and_build "$build_root/x86_64" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-x86_64-w64-mingw32.cmake" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-exec" || exit 1
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-exec" || build_failed=1
 configure_and_build "$build_root/i686" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake" || exit 1
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake" || build_failed=1
 
 summary_passed=0
 summary_failed=0
@@ -60,5 +63,9 @@ run_ctest "$build_root/x86_64" "$@"
 wine_session_stop
 
 echo "programs: $(cd "$build_root" && ls x86_64/app/*.exe i686/app/*.exe 2>/dev/null | tr '\n' ' ')"
+if ((build_failed)); then
+  echo "the build failed (see above): counted as a failure"
+  summary_failed=$((summary_failed + 1))
+fi
 echo "tests: $summary_passed passed, $summary_failed failed"
 [[ $summary_failed -eq 0 ]]
