@@ -11,6 +11,7 @@
 
 using FileNumber = std::int32_t;
 
+// 0, never a file's number, when no file can be opened.
 FileNumber OpenMemoryFile();
 void CloseFile(FileNumber file);
 bool SeekToFileStart(FileNumber file);
@@ -19,9 +20,12 @@ bool SeekToFileStart(FileNumber file);
 // count (32-bit little-endian) followed by its bytes; no element count.
 bool WriteData(FileNumber file, const std::vector<Bytes>& array);
 // Reads as many elements as `array` holds; on failure the position is back
-// where the call began.
+// where the call began and `array` is left as it was.
 bool ReadData(FileNumber file, std::vector<Bytes>& array);
 
 bool WriteText(FileNumber file, const Text& text);
 bool IsEndOfFile(FileNumber file, bool stopAtZeroOr1A = false);
+// The bytes up to the next LF (a CR just before it dropped), zero byte or
+// 0x1A, which is consumed; a byte >= 0x80 takes the next byte along unless
+// that is a zero. The empty Text at the end.
 Text ReadLine(FileNumber file);

@@ -28,7 +28,9 @@ Text LeftText(const Text& text, int n);
 Text RightText(const Text& text, int n);
 Text MidText(const Text& text, int start, int n);
 
-// Replaces matches left to right from `start`; `count` omitted replaces all.
+// Replaces matches left to right from `start`, stepping one character at a
+// time between them; `count` omitted replaces all, 0 or less replaces none.
+// Without `caseSensitive`, ASCII letters are folded byte by byte.
 Text ReplaceSubtext(const Text& text, const Text& sought, const Text& replacement = {},
                     int start = 1, std::optional<int> count = std::nullopt,
                     bool caseSensitive = false);
@@ -36,7 +38,9 @@ Text ReplaceSubtext(const Text& text, const Text& sought, const Text& replacemen
 // Removes `length` bytes at `start` and inserts `replacement` there.
 Text ReplaceSpan(const Text& text, int start, int length, const Text& replacement = {});
 
-// 0 when equal, negative when a sorts first, positive when after.
+// 0 when equal, negative when a sorts first, positive when after. A
+// double-byte character compares as one unit; without `caseSensitive`, ASCII
+// letters are folded and double-byte characters compare by their bytes.
 int CompareTexts(const Text& a, const Text& b, bool caseSensitive);
 
 Text ToLowerCase(const Text& text);

@@ -100,6 +100,7 @@ TEST(ReplaceSubtext, Cases) {
       {"a-b-c", "-", "+", 3, std::nullopt, true, "a-b+c"},  // bytes before start copied
       {"a-b-c", "-", "+", 1, 1, true, "a+b-c"},
       {"a-b-c", "-", "+", 1, 0, true, "a-b-c"},
+      {"a-b-c", "-", "+", 1, -1, true, "a-b-c"},
       {"a-b-c", "-", "+", 6, std::nullopt, true, "a-b-c"},  // start beyond the end
       {"a-b-c", "", "+", 1, std::nullopt, true, "a-b-c"},
       {"", "-", "+", 1, std::nullopt, true, ""},
