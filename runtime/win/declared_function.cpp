@@ -1,0 +1,150 @@
+#include "runtime/win/declared_function.h"
+
+#include <windows.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/runtime_error.h"
+
+// A function found in one generation of loaded libraries. Entries are never
+// freed, so a declaration can publish a pointer to one with a single store.
+struct DeclaredResolution {
+  void* address;
+  std::uint32_t generation;
+};
+
+namespace {
+
+// Searched in this order for a declaration without a library name.
+constexpr const char* kSystemLibraries[] = {"Kernel32.dll", "Gdi32.dll", "User32.dll",
+                                            "Advapi32.dll", "Mpr.dll",   "Shell32.dll"};
+
+struct LoadedLibrary {
+  std::string name;
+  HMODULE module;
+};
+
+// The libraries loaded for declared functions. Shared by every thread that
+// calls one, so all of it is guarded by `mutex` (the generation is also read
+// without it, on the fast path).
+struct DeclaredLibraries {
+  std::mutex mutex;
+  std::atomic<std::uint32_t> generation{1};
+  std::vector<LoadedLibrary> loaded;
+  std::deque<DeclaredResolution> resolutions;
+};
+
+DeclaredLibraries& Libraries() {
+  // Never destroyed: a declared function may still be called while other
+  // statics are torn down.
+  static DeclaredLibraries* libraries = new DeclaredLibraries;
+  return *libraries;
+}
+
+bool SameLibraryName(const std::string& a, const char* b) {
+  return lstrcmpiA(a.c_str(), b) == 0;
+}
+
+// Loads a library once per generation; null when it cannot be loaded.
+HMODULE LoadDeclaredLibrary(DeclaredLibraries& libraries, const char* name) {
+  for (const LoadedLibrary& library : libraries.loaded) {
+    if (SameLibraryName(library.name, name)) return library.module;
+  }
+  HMODULE module = LoadLibraryA(name);
+  if (module) libraries.loaded.push_back({name, module});
+  return module;
+}
+
+void* FindInLibrary(DeclaredLibraries& libraries, const char* library, const char* name) {
+  HMODULE module = LoadDeclaredLibrary(libraries, library);
+  return module ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+}
+
+void* FindFunction(DeclaredLibraries& libraries, const char* library, const char* name) {
+  if (library && *library) return FindInLibrary(libraries, library, name);
+  for (const char* systemLibrary : kSystemLibraries) {
+    if (void* address = FindInLibrary(libraries, systemLibrary, name)) return address;
+  }
+  return nullptr;
+}
+
+Text NotFoundMessage(const char* library, const char* name) {
+  if (library && *library) {
+    return Text("无法找到指定DLL库文件“") + library + "”中的输出命令“" + name + "”";
+  }
+  return Text("无法找到指定DLL库文件中的输出命令“") + name + "”";
+}
+
+}  // namespace
+
+void* DeclaredFunction::Address() const {
+  DeclaredLibraries& libraries = Libraries();
+  const DeclaredResolution* resolution = resolution_.load(std::memory_order_acquire);
+  if (resolution && resolution->generation == libraries.generation.load(std::memory_order_acquire)) {
+    return resolution->address;
+  }
+  std::unique_lock<std::mutex> lock(libraries.mutex);
+  std::uint32_t generation = libraries.generation.load(std::memory_order_relaxed);
+  resolution = resolution_.load(std::memory_order_relaxed);
+  if (resolution && resolution->generation == generation) return resolution->address;
+  void* address = FindFunction(libraries, library_, name_);
+  if (!address) {
+    // The error handler's clean-up frees the libraries, which takes the lock.
+    lock.unlock();
+    RaiseRuntimeError(0, NotFoundMessage(library_, name_));
+  }
+  libraries.resolutions.push_back({address, generation});
+  resolution_.store(&libraries.resolutions.back(), std::memory_order_release);
+  return address;
+}
+
+void FreeDeclaredLibraries() {
+  DeclaredLibraries& libraries = Libraries();
+  std::lock_guard<std::mutex> lock(libraries.mutex);
+  libraries.generation.fetch_add(1, std::memory_order_release);
+  for (const LoadedLibrary& library : libraries.loaded) FreeLibrary(library.module);
+  libraries.loaded.clear();
+}
+
+#if defined(__i386__)
+namespace declared_detail {
+
+// Saves the stack pointer in esi (preserved by stdcall and cdecl callees),
+// pushes the words last to first, calls, compares and restores. eax and edx
+// are left as the callee returned them.
+__attribute__((naked)) std::uint64_t CallStdcallChecked(void*, const std::uint32_t*,
+                                                        std::uint32_t, std::uint32_t*) {
+  asm("pushl %ebp\n\t"
+      "movl %esp, %ebp\n\t"
+      "pushl %ebx\n\t"
+      "pushl %esi\n\t"
+      "movl %esp, %esi\n\t"
+      "movl 16(%ebp), %ecx\n\t"  // count
+      "movl 12(%ebp), %edx\n\t"  // words
+      "1:\n\t"
+      "testl %ecx, %ecx\n\t"
+      "jz 2f\n\t"
+      "decl %ecx\n\t"
+      "pushl (%edx,%ecx,4)\n\t"
+      "jmp 1b\n"
+      "2:\n\t"
+      "call *8(%ebp)\n\t"  // address
+      "xorl %ecx, %ecx\n\t"
+      "cmpl %esi, %esp\n\t"
+      "setne %cl\n\t"
+      "movl %esi, %esp\n\t"
+      "movl 20(%ebp), %ebx\n\t"  // stackMismatch
+      "movl %ecx, (%ebx)\n\t"
+      "popl %esi\n\t"
+      "popl %ebx\n\t"
+      "popl %ebp\n\t"
+      "ret\n\t");
+}
+
+void RaiseStackMismatch() { RaiseRuntimeError(6, "调用DLL命令后发现堆栈错误"); }
+
+}  // namespace declared_detail
+#endif
