@@ -25,7 +25,10 @@ size_t ContentLength(const std::string& head) {
   return std::strtoul(lower.c_str() + at + 17, nullptr, 10);
 }
 
+// Anything that does not begin like an HTTP request (a TLS hello, say) is
+// answered as soon as it arrives.
 bool RequestComplete(const std::string& request) {
+  if (!request.empty() && !std::isalpha(static_cast<unsigned char>(request[0]))) return true;
   size_t head = HeadLength(request);
   return head != 0 && request.size() >= head + ContentLength(request.substr(0, head));
 }
@@ -113,6 +116,15 @@ bool LoopbackServer::WaitForRequests(size_t count, int timeoutMs) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                            [&] { return requestsSeen_ >= count; });
+}
+
+bool LoopbackServer::WaitForBytes(size_t count, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return static_cast<size_t>(std::count_if(received_.begin(), received_.end(),
+                                             [](const std::string& r) { return !r.empty(); })) >=
+           count;
+  });
 }
 
 void LoopbackServer::CloseConnections() {

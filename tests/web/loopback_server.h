@@ -22,7 +22,8 @@ struct ScriptedReply {
 };
 
 // Chooses the reply for a request once its headers (and a body announced by
-// Content-Length) have arrived. Runs on the server's thread.
+// Content-Length) have arrived, or at once for bytes that are not HTTP.
+// Runs on the server's thread.
 using Responder = std::function<ScriptedReply(const std::string& request)>;
 
 // A reply sent as it is, at once or in pieces of `chunkSize` bytes each
@@ -55,6 +56,9 @@ class LoopbackServer {
   // Waits until `count` connections have sent a complete request (or, for a
   // silent reply, any byte); false after `timeoutMs`.
   bool WaitForRequests(size_t count, int timeoutMs) const;
+  // Waits until `count` connections have sent at least one byte, whatever
+  // it was (a TLS hello, say).
+  bool WaitForBytes(size_t count, int timeoutMs) const;
   // Closes every connection that is still open, silent ones included.
   void CloseConnections();
   size_t OpenConnections() const;

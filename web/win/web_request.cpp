@@ -1,0 +1,128 @@
+#include "web/win/web_request.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/memory_file.h"
+#include "runtime/win/declared_function.h"
+#include "runtime/win/messages.h"
+#include "text/win/code_pages.h"
+#include "web/request_slots.h"
+#include "web/win/request_thread.h"
+#include "web/win/request_worker.h"
+#include "web/win/worker_handles.h"
+
+namespace {
+
+const DeclaredFunction kMsgWaitForMultipleObjects{"MsgWaitForMultipleObjects", "User32.dll"};
+
+// QS_ALLEVENTS: input, posted messages, timers, paint, hot keys and raw
+// input. Messages sent from other threads do not end a wait by themselves.
+constexpr DWORD kWakeMask = 0x4BF;
+constexpr std::int32_t kDefaultWaitMs = 60000;
+
+constexpr char kTimeoutMessage[] =
+    "超时返回，指定网站不能访问，或者你的网络出现问题，你可以把参数中的＂超时返回＂的值设置长一些。";
+
+// The request's in-memory file, closed however the call ends.
+class RequestFile {
+ public:
+  RequestFile() : number_(OpenMemoryFile()) {}
+  ~RequestFile() { Close(); }
+  RequestFile(const RequestFile&) = delete;
+  RequestFile& operator=(const RequestFile&) = delete;
+  FileNumber Number() const { return number_; }
+  void Close() {
+    if (number_ != 0) CloseFile(number_);
+    number_ = 0;
+  }
+
+ private:
+  FileNumber number_;
+};
+
+// The wait in milliseconds, a signed 32-bit number: seconds × 1000 formed in
+// 64 bits, of which only the low 32 count.
+std::int32_t WaitMilliseconds(const WebRequestOptions& options) {
+  if (!options.TimeoutSeconds) return kDefaultWaitMs;
+  const auto product = static_cast<std::int64_t>(*options.TimeoutSeconds) * 1000;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(product));
+}
+
+// Sleeps until the worker ends, new input arrives or the wait passes, and
+// handles the pending messages after every wake-up. Each round may wait the
+// whole wait again. WAIT_OBJECT_0 when the worker ended in time, else
+// WAIT_TIMEOUT, also when it ended in the round in which time ran out.
+DWORD WaitForWorker(HANDLE worker, std::int32_t wait) {
+  const std::uint32_t start = TickCount();
+  for (;;) {
+    DWORD result = CallDeclaredFunction<DWORD(DWORD, const HANDLE*, BOOL, DWORD, DWORD)>(
+        kMsgWaitForMultipleObjects, 1, &worker, FALSE, static_cast<DWORD>(wait), kWakeMask);
+    const std::uint32_t elapsed = TickCount() - start;  // stays right across the wrap-around
+    if (static_cast<std::int64_t>(elapsed) >= wait) result = WAIT_TIMEOUT;
+    ProcessPendingMessages();
+    if (result == WAIT_OBJECT_0 || result == WAIT_TIMEOUT) return result;
+  }
+}
+
+RequestSlots BuildSlots(const Text& url, const WebRequestOptions& options) {
+  RequestSlots slots(RequestSlotCount);
+  slots[SlotUrlThenBody] = ToBytes(url);
+  slots[SlotMethodThenCookies] = ToBytes(options.RequestMethod.value_or(0) == 1 ? "POST" : "GET");
+  slots[SlotProxy] = ToBytes(options.ProxyServer.value_or(Text()));
+  slots[SlotHeaders] = ToBytes(options.ExtraHeaders.value_or(Text()));
+  slots[SlotPostBody] = options.PostBody.value_or(Bytes());
+  slots[SlotCookiesThenRawHeaders] = ToBytes(options.RequestCookies.value_or(Text()));
+  slots[SlotAllowRedirects] = ToBytes(ToText(options.AllowRedirects.value_or(true)));
+  return slots;
+}
+
+Bytes ConvertReply(Bytes body, int conversion) {
+  switch (conversion) {
+    case ReplyFromUtf8: return ToBytes(Utf8ToGbkText(ToText(body)));
+    case ReplyFromBig5: return ToBytes(Big5ToSimplifiedText(ToText(body)));
+    default: return body;
+  }
+}
+
+}  // namespace
+
+Bytes TimeoutReply() { return Bytes(kTimeoutMessage, kTimeoutMessage + sizeof kTimeoutMessage - 1); }
+
+Bytes WebRequest(Text& url, const WebRequestOptions& options) {
+  if (TrimSpaces(url).empty()) return {};
+  if (LeftText(url, 7) != "http://" && LeftText(url, 8) != "https://") url = "http://" + url;
+
+  RequestSlots slots = BuildSlots(url, options);
+  RequestFile file;
+  if (!WriteData(file.Number(), slots)) return {};
+
+  auto handles = std::make_shared<WorkerHandles>();
+  OfferWorkerHandles(file.Number(), handles);
+  HANDLE worker = LaunchThread(WebRequestWorkerEntry, file.Number());
+  if (!worker) {
+    // Nothing would ever answer: waiting out the time would only stall the caller.
+    WithdrawWorkerHandles(file.Number());
+    return {};
+  }
+  const DWORD waited = WaitForWorker(worker, WaitMilliseconds(options));
+  if (ThreadHasEnded(worker)) {
+    KillThread(worker);
+  } else {
+    // Killing a running worker could leave a lock of the heap or of WinINet
+    // taken for good. It is left to end by itself and reaches nobody: its
+    // file is closed below and its number never comes back.
+    handles->Abandon();
+  }
+  CloseThreadHandle(worker);
+  if (waited == WAIT_TIMEOUT) return TimeoutReply();
+
+  if (!SeekToFileStart(file.Number()) || !ReadData(file.Number(), slots)) return {};
+  file.Close();
+  if (slots.size() != RequestSlotCount) return slots.empty() ? Bytes() : slots[0];
+  if (options.RawResponseHeaders) *options.RawResponseHeaders = ToText(slots[SlotCookiesThenRawHeaders]);
+  if (options.ReceivedCookies) *options.ReceivedCookies = ToText(slots[SlotMethodThenCookies]);
+  return ConvertReply(std::move(slots[SlotUrlThenBody]), options.ReplyConversion.value_or(ReplyRaw));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The general-purpose HTTP request: GET or POST over WinINet on a worker
+// thread, while the calling thread waits and keeps handling its window
+// messages, so windows stay responsive and their handlers run meanwhile
+// (including another WebRequest, which runs to its end inside this one).
+#include <optional>
+
+#include "runtime/values.h"
+
+// How the reply body becomes the result.
+enum ReplyConversionKind : int {
+  ReplyRaw = 0,       // every byte of the body, zero bytes included
+  ReplyFromUtf8 = 1,  // the body up to its first zero byte, UTF-8 turned to GBK
+  ReplyFromBig5 = 2,  // the same from Big5, with simplified characters
+};
+
+// The optional parameters; an empty optional or null pointer is an omitted one.
+struct WebRequestOptions {
+  std::optional<int> RequestMethod;   // 1 sends "POST", anything else "GET"
+  std::optional<Text> ProxyServer;    // for the http scheme only
+  std::optional<Text> ExtraHeaders;   // lines each ending in CR LF; may hold "RefererNo"
+  std::optional<Bytes> PostBody;
+  std::optional<Text> RequestCookies;
+  std::optional<int> TimeoutSeconds;  // 60 when omitted
+  Text* RawResponseHeaders = nullptr; // out: written only when given
+  std::optional<int> ReplyConversion; // a ReplyConversionKind; other values are ReplyRaw
+  Text* ReceivedCookies = nullptr;    // out: "a=1;b=2;", written only when given
+  std::optional<bool> AllowRedirects; // true when omitted
+};
+
+// The reply given when the wait runs out: the bytes of a GBK message (94,
+// no terminating zero) telling the user to allow a longer time.
+Bytes TimeoutReply();
+
+// Sends the request and returns the reply body, converted as asked. A URL
+// that is empty after trimming spaces gives empty Bytes at once; one that
+// starts with neither "http://" nor "https://" gets "http://" put in front,
+// in `url` too. Every failure gives empty Bytes, and a timeout TimeoutReply.
+// The out-parameters are written only when a reply was read back.
+//
+// The wait restarts in full at every wake-up, so input arriving just before
+// the time is up can stretch a call to almost twice the wait. A worker still
+// running at the timeout is left to end by itself (it is never killed, which
+// could leave a lock of the heap or of WinINet taken): its connection is
+// asked to close and nothing it does afterwards reaches the caller.
+Bytes WebRequest(Text& url, const WebRequestOptions& options = {});
