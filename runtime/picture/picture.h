@@ -1,0 +1,25 @@
+#pragma once
+// Picture decoding: BMP, JPEG, ICO, CUR, GIF (all frames) and PCX, recognised
+// by their first bytes. The result is a plain 32-bit pixel buffer; drawing it
+// is the GUI runtime's business. Anything that is not a whole picture of a
+// known format gives no picture, never a crash.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/values.h"
+
+struct PictureFrame {
+  // width * height pixels, top row first, each 0xAARRGGBB (alpha 0 = transparent).
+  std::vector<std::uint32_t> pixels;
+  int delayMs = 0;  // how long the frame shows in an animation
+};
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<PictureFrame> frames;  // empty: no picture; more than one: animated
+  bool empty() const { return frames.empty(); }
+};
+
+// Decodes `data`; an empty Picture when it is no picture.
+Picture DecodePicture(const Bytes& data);
