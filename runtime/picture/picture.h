@@ -11,7 +11,9 @@
 struct PictureFrame {
   // width * height pixels, top row first, each 0xAARRGGBB (alpha 0 = transparent).
   std::vector<std::uint32_t> pixels;
-  int delayMs = 0;  // how long the frame shows in an animation
+  // How long the frame shows in an animation, as the file gives it (0 when
+  // it gives none); players usually hold very short delays longer.
+  int delayMs = 0;
 };
 
 struct Picture {

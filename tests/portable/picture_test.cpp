@@ -277,6 +277,24 @@ TEST(JpegDecoding, BrokenFilesGiveNoPicture) {
   for (const auto& c : cases) EXPECT_TRUE(DecodePicture(c.data).empty()) << c.name;
 }
 
+// A progressive file whose last scan comes `copies` more times: libjpeg
+// warns about each repeat and goes on, each scan a pass over the picture.
+Bytes WithLastScanRepeated(const Bytes& jpeg, int copies) {
+  std::size_t lastScan = jpeg.size() - 2;
+  while (lastScan > 0 && !(jpeg[lastScan] == 0xFF && jpeg[lastScan + 1] == 0xDA)) --lastScan;
+  const Bytes scan(jpeg.begin() + lastScan, jpeg.end() - 2);
+  Bytes out(jpeg.begin(), jpeg.end() - 2);
+  for (int i = 0; i < copies; ++i) out = out + scan;
+  return out + Bytes{0xFF, 0xD9};
+}
+
+TEST(JpegDecoding, EndlessScansAreRefused) {
+  const Bytes jpeg = Load("progressive.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  EXPECT_FALSE(DecodePicture(WithLastScanRepeated(jpeg, 20)).empty());
+  EXPECT_TRUE(DecodePicture(WithLastScanRepeated(jpeg, 1100)).empty());
+}
+
 TEST(JpegDecoding, WarningsStayOffStandardError) {
   // Stray bytes before the end marker: libjpeg warns and goes on.
   const Bytes jpeg = Load("rgb.jpg");
