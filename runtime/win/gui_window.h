@@ -1,0 +1,18 @@
+#pragma once
+// The program's top-level windows: a fixed frame with title bar and system
+// menu, no minimise or maximise box, the outer size as stored, centred on
+// the primary screen, the program's icon unless the window has its own.
+#include "runtime/win/loaded_window.h"
+
+// Creates the window (hidden) and its controls; no handler runs meanwhile.
+// `owner` may be null. Null when the window or a control cannot be made.
+LoadedWindow* CreateLoadedWindow(const WindowData& data, HWND owner, bool hasParent);
+
+// Shows a created window and gives it the keyboard focus.
+void ShowLoadedWindow(LoadedWindow& window);
+
+// Gives the windows that a modal load disabled their earlier state back.
+void RestoreDisabledWindows(LoadedWindow& window);
+
+// Called when a loaded window is gone for good (window_loading.cpp).
+void LoadedWindowDestroyed(LoadedWindow* window);

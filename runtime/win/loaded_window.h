@@ -1,0 +1,72 @@
+#pragma once
+// The runtime's record of the windows it has loaded and of their controls,
+// and its copy of the program's window data. Main thread only.
+#include <windows.h>
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "runtime/picture/picture.h"
+#include "runtime/values.h"
+#include "runtime/win/window_data.h"
+
+struct LoadedWindow;
+
+struct LoadedControl {
+  const ControlData* data = nullptr;
+  LoadedWindow* window = nullptr;
+  HWND hwnd = nullptr;
+  WNDPROC baseProc = nullptr;  // the class's procedure under our subclass
+  HBRUSH backBrush = nullptr;  // when the data gives a background colour
+
+  // Picture box and picture button: the picture shown.
+  Picture picture;
+  // Picture box: the bytes as stored, the frame shown and how it is drawn.
+  Bytes pictureBytes;
+  std::size_t frame = 0;
+  DisplayMode displayMode = DisplayMode::NaturalSize;
+
+  // Picture button: whether the mouse is over it.
+  bool hover = false;
+};
+
+struct LoadedWindow {
+  WindowData data;
+  HWND hwnd = nullptr;
+  bool hasParent = false;
+  // In creation order, which is also the Tab order.
+  std::vector<std::unique_ptr<LoadedControl>> controls;
+  // Modal load: the windows it disabled with the enabled state each had.
+  std::vector<std::pair<HWND, bool>> disabledWindows;
+  HWND lastFocus = nullptr;
+  // Icons made from the window's own icon file, destroyed with the window.
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+
+  LoadedControl* FindControl(ControlId id);
+};
+
+// ---- the window data ----
+
+// Keeps a copy of the table; false when it is malformed (duplicate ids, a
+// parent that is not a group box of the same window, missing entries).
+bool StoreWindowTable(ListOf<const WindowData*> windows);
+void ReleaseWindowTable();
+const WindowData* FindWindowData(WindowId id);
+
+// ---- loaded windows ----
+
+LoadedWindow* AddLoadedWindow(std::unique_ptr<LoadedWindow> window);
+// Forgets the window; the caller has destroyed it.
+void RemoveLoadedWindow(LoadedWindow* window);
+LoadedWindow* FindLoadedWindow(WindowId id);
+LoadedWindow* LoadedWindowOf(HWND hwnd);    // a top-level window of ours
+LoadedControl* LoadedControlOf(HWND hwnd);  // a control of ours
+bool AnyWindowLoaded();
+std::vector<LoadedWindow*> LoadedWindows();
+
+// Links a control's window to its record, for LoadedControlOf.
+void AttachControl(HWND hwnd, LoadedControl* control);
+void DetachControl(HWND hwnd);

@@ -1,0 +1,47 @@
+#pragma once
+// Drawing decoded pictures with GDI.
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "runtime/picture/picture.h"
+#include "runtime/win/window_data.h"
+
+struct FrameLook {
+  COLORREF background = 0;  // shows through transparent pixels
+  // Pixels of exactly this 0xRRGGBB colour are transparent too.
+  std::optional<std::uint32_t> transparentRgb;
+  bool greyed = false;  // drawn faded to grey, as for a disabled control
+};
+
+// Draws frame `frame` of `picture` scaled into `target` (its own size when
+// the sizes agree). Nothing for an empty picture.
+void DrawPictureFrame(HDC dc, const Picture& picture, std::size_t frame, const RECT& target,
+                      const FrameLook& look);
+
+// Where a picture box draws a picture of the given size in its client area.
+RECT PlacePicture(DisplayMode mode, int pictureWidth, int pictureHeight, const RECT& client);
+
+// How long a frame of an animation shows. Very short delays play at the
+// speed browsers use for them, so a careless file cannot spin the program.
+unsigned FrameDelayMs(const PictureFrame& frame);
+
+// A memory DC that collects a window's painting and copies it to the screen
+// at once, so controls do not flicker while they repaint.
+class BufferedPaint {
+ public:
+  BufferedPaint(HDC target, const RECT& area);
+  ~BufferedPaint();
+  BufferedPaint(const BufferedPaint&) = delete;
+  BufferedPaint& operator=(const BufferedPaint&) = delete;
+  HDC dc() const { return memory_; }
+
+ private:
+  HDC target_;
+  RECT area_;
+  HDC memory_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_;
+};

@@ -1,0 +1,243 @@
+// The GUI runtime seen from outside: a fixture program (gui_fixture.exe) is
+// started as a child process and driven through window messages. Covers how
+// the program ends and the report of runtime errors.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kTimeLimitMs = 20000;
+
+std::string ThisDirectory() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string text = path;
+  return text.substr(0, text.find_last_of('\\'));
+}
+
+std::string TempFile(const std::string& name) {
+  char dir[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, dir);
+  std::string path = std::string(dir) + "gui_fixture_" + std::to_string(GetCurrentProcessId()) +
+                     "_" + name + ".log";
+  DeleteFileA(path.c_str());
+  return path;
+}
+
+// The fixture process; killed when a test leaves it running.
+class Fixture {
+ public:
+  Fixture(const std::string& scenario) : log_(TempFile(scenario)) {
+    std::string command =
+        "\"" + ThisDirectory() + "\\gui_fixture.exe\" " + scenario + " \"" + log_ + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &process_);
+  }
+  ~Fixture() {
+    if (!started_) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.hProcess, 99);
+      WaitForSingleObject(process_.hProcess, 5000);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    DeleteFileA(log_.c_str());
+  }
+  Fixture(const Fixture&) = delete;
+  Fixture& operator=(const Fixture&) = delete;
+
+  bool started() const { return started_; }
+  DWORD id() const { return process_.dwProcessId; }
+
+  // The exit code, or STILL_ACTIVE when the process did not end in time.
+  DWORD WaitForExit() {
+    if (WaitForSingleObject(process_.hProcess, kTimeLimitMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    std::ifstream file(log_);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // A visible top-level window of the fixture with that class and caption.
+  HWND WaitForWindow(const char* className, const char* caption) const {
+    struct Search {
+      DWORD process;
+      const char* className;
+      const char* caption;
+      HWND found;
+    } search = {id(), className, caption, nullptr};
+    const DWORD start = GetTickCount();
+    while (!search.found && GetTickCount() - start < kTimeLimitMs) {
+      EnumWindows(
+          [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(hwnd, &process);
+            char name[64] = {}, text[256] = {};
+            GetClassNameA(hwnd, name, sizeof(name));
+            GetWindowTextA(hwnd, text, sizeof(text));
+            if (process == s->process && IsWindowVisible(hwnd) && strcmp(name, s->className) == 0 &&
+                strcmp(text, s->caption) == 0) {
+              s->found = hwnd;
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      if (!search.found) Sleep(20);
+    }
+    return search.found;
+  }
+
+ private:
+  std::string log_;
+  PROCESS_INFORMATION process_ = {};
+  bool started_ = false;
+};
+
+// A child control anywhere below `parent` with that class and text.
+HWND FindControl(HWND parent, const char* className, const char* text) {
+  struct Search {
+    const char* className;
+    const char* text;
+    HWND found;
+  } search = {className, text, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        char name[64] = {}, caption[256] = {};
+        GetClassNameA(hwnd, name, sizeof(name));
+        GetWindowTextA(hwnd, caption, sizeof(caption));
+        if (lstrcmpiA(name, s->className) == 0 && strcmp(caption, s->text) == 0) {
+          s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+long Count(const std::vector<std::string>& log, const std::string& line) {
+  return std::count(log.begin(), log.end(), line);
+}
+
+HWND MainWindowOf(const Fixture& fixture) { return fixture.WaitForWindow("SignWindow", "GUI测试主窗口"); }
+
+void ClickMainButton(HWND main) {
+  HWND button = FindControl(main, "Button", "生成");
+  ASSERT_NE(button, nullptr);
+  PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+TEST(ProgramEnd, ClosingTheLastWindowEndsWithCodeZeroAndOneEndRoutineCall) {
+  Fixture fixture("normal");
+  ASSERT_TRUE(fixture.started());
+  HWND main = MainWindowOf(fixture);
+  ASSERT_NE(main, nullptr);
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(fixture.WaitForExit(), 0u);
+  EXPECT_EQ(fixture.Log(), (std::vector<std::string>{"Main.created", "loop-returned 0", "end-routine"}));
+}
+
+TEST(ProgramEnd, EscInAControlOfTheStartWindowEndsTheProgram) {
+  Fixture fixture("normal");
+  ASSERT_TRUE(fixture.started());
+  HWND main = MainWindowOf(fixture);
+  ASSERT_NE(main, nullptr);
+  HWND edit = FindControl(main, "Edit", "");
+  ASSERT_NE(edit, nullptr);
+  PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_EQ(fixture.WaitForExit(), 0u);
+  EXPECT_EQ(Count(fixture.Log(), "end-routine"), 1);
+}
+
+TEST(ProgramEnd, QuitMessageInAModalLoopEndsItAndStaysQueuedForTheMainLoop) {
+  Fixture fixture("quit-in-modal");
+  ASSERT_TRUE(fixture.started());
+  HWND main = MainWindowOf(fixture);
+  ASSERT_NE(main, nullptr);
+  ClickMainButton(main);
+  EXPECT_EQ(fixture.WaitForExit(), 7u);
+  EXPECT_EQ(fixture.Log(), (std::vector<std::string>{"Main.created", "Main.button", "First.created",
+                                                     "modal-returned", "loop-returned 7",
+                                                     "end-routine"}));
+}
+
+struct ErrorCase {
+  const char* scenario;
+  const char* report;  // the message box's text
+  bool clickToRaise;   // raised in the handler of Main's button
+};
+
+const ErrorCase kErrorCases[] = {
+    {"error-unloaded", "运行时出错!\r\n\r\n错误信息：指定窗口尚未载入\r\n", true},
+    {"error-unknown-window", "运行时出错!\r\n\r\n错误信息：未载入欲访问窗口组件所在的窗口\r\n", true},
+    {"error-unknown-control", "运行时出错!\r\n\r\n错误信息：未载入欲访问窗口组件所在的窗口\r\n", true},
+    {"error-thread", "运行时出错!\r\n\r\n错误代码：5\r\n\r\n错误信息：线程里的错误\r\n", true},
+    {"out-of-memory", "运行时出错!\r\n\r\n错误信息：内存不足\r\n", true},
+    {"bad-start", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", false},
+    {"bad-data", "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n", false},
+};
+
+class RuntimeErrorReport : public ::testing::TestWithParam<ErrorCase> {};
+
+// The report shows its exact text with the caption "错误"; meanwhile no
+// handler runs; dismissed, the process ends with -1 without the end routine.
+TEST_P(RuntimeErrorReport, ShowsTheReportThenEndsWithMinusOneWithoutEndRoutine) {
+  const ErrorCase& c = GetParam();
+  Fixture fixture(c.scenario);
+  ASSERT_TRUE(fixture.started());
+  HWND main = nullptr;
+  if (c.clickToRaise) {
+    main = MainWindowOf(fixture);
+    ASSERT_NE(main, nullptr);
+    ClickMainButton(main);
+  }
+  HWND box = fixture.WaitForWindow("#32770", "错误");
+  ASSERT_NE(box, nullptr);
+  char text[512] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+  EXPECT_STREQ(text, c.report);
+
+  if (main) {
+    // A click while the report shows runs no handler.
+    HWND pictureButton = FindControl(main, "Button", "超级按钮1");
+    ASSERT_NE(pictureButton, nullptr);
+    SendMessageTimeoutA(pictureButton, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+    if (std::string(c.scenario) == "error-thread") {
+      // Shown on the thread that raised it, not on the window's.
+      EXPECT_NE(GetWindowThreadProcessId(box, nullptr), GetWindowThreadProcessId(main, nullptr));
+    }
+  }
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(fixture.WaitForExit(), 0xFFFFFFFFu);
+  std::vector<std::string> log = fixture.Log();
+  EXPECT_EQ(Count(log, "end-routine"), 0);
+  EXPECT_EQ(Count(log, "Main.pictureButton"), 0);
+  EXPECT_EQ(Count(log, "allocated") + Count(log, "start-returned") + Count(log, "init-returned"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RuntimeErrorReport, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) {
+                           std::string name = info.param.scenario;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
