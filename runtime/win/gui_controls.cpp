@@ -20,9 +20,7 @@ ControlClass ClassOf(const ControlData& data) {
     case ControlKind::PicBox:
       return {PictureBoxClass(), DWORD(data.border == BorderStyle::SingleLine ? WS_BORDER : 0), 0};
     case ControlKind::GroupBox:
-      // Clipped by its siblings and kept below them, so a control of the
-      // window standing on the group's area shows and takes clicks.
-      return {"Button", BS_GROUPBOX | WS_CLIPSIBLINGS, 0};
+      return {"Button", BS_GROUPBOX, 0};
     case ControlKind::Label:
       return {"Static", DWORD((data.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOPREFIX), 0};
     case ControlKind::Button:
@@ -93,7 +91,8 @@ bool CreateControl(LoadedWindow& window, const ControlData& data, int serial) {
   control->window = &window;
   control->displayMode = data.displayMode;
   const ControlClass kind = ClassOf(data);
-  DWORD style = WS_CHILD | kind.style;
+  // Clipped by the siblings above it, so overlapping controls keep their order.
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style;
   if (data.visible) style |= WS_VISIBLE;
   if (data.disabled) style |= WS_DISABLED;
   if (data.tabStop) style |= WS_TABSTOP;
@@ -133,13 +132,17 @@ bool CreateControls(LoadedWindow& window) {
     if (!CreateControl(window, controls.items[i], ++serial)) return false;
   }
   for (auto& control : window.controls) {
-    if (control->data->kind == ControlKind::GroupBox)
-      SetWindowPos(control->hwnd, HWND_BOTTOM, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-  }
-  for (auto& control : window.controls) {
     LoadedControl* group = window.FindControl(control->data->parent);
     if (group && SetParent(control->hwnd, group->hwnd) == nullptr) return false;
+  }
+  // Where controls overlap, the one created later lies on top (a label that
+  // reaches under its edit box leaves the box whole); group boxes lie below
+  // everything, so controls of the window standing on them show.
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
+  for (auto& control : window.controls) SetWindowPos(control->hwnd, HWND_TOP, 0, 0, 0, 0, keep);
+  for (auto& control : window.controls) {
+    if (control->data->kind == ControlKind::GroupBox)
+      SetWindowPos(control->hwnd, HWND_BOTTOM, 0, 0, 0, 0, keep);
   }
   return true;
 }

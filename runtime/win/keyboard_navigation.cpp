@@ -48,6 +48,8 @@ void MoveFocus(LoadedWindow& window, bool backwards) {
 }  // namespace
 
 bool HandleWindowKey(LoadedWindow& window, WPARAM key) {
+  // A disabled window (under a modal one) takes no keys, even posted ones.
+  if (!IsWindowEnabled(window.hwnd)) return key == VK_TAB || key == VK_ESCAPE;
   if (key == VK_TAB) {
     MoveFocus(window, GetKeyState(VK_SHIFT) < 0);
     return true;

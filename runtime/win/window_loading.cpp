@@ -66,12 +66,13 @@ bool LoadWindow(WindowId id, WindowId parent, bool modal) {
   } else if (modal) {
     owner = HiddenOwnerWindow();  // no taskbar button of its own
   }
+  // Where the activation goes back to once a modal window has closed.
+  const HWND activeBefore = GetActiveWindow();
   LoadedWindow* window = CreateAndShow(id, owner, parent != NoWindow);
   if (!window) return false;
   if (!modal) return true;
 
   const HWND hwnd = window->hwnd;
-  const HWND activeBefore = GetActiveWindow();
   DisableOtherWindows(*window);
   RunNestedLoop(hwnd);
   if (LoadedWindow* still = LoadedWindowOf(hwnd)) RestoreDisabledWindows(*still);

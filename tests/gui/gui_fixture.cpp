@@ -31,7 +31,7 @@ void AppendToLog(const std::string& line) {
   }
 }
 
-void EndRoutine() { AppendToLog("end-routine"); }
+void EndRoutine() { Record("end-routine"); }
 
 // Starts like the program does; `onMainButton` runs when Main's button is clicked.
 int StartAndLoop(std::function<void()> onMainButton) {
@@ -107,6 +107,12 @@ int Entry(const std::string& scenario) {
   if (scenario == "normal") return StartAndLoop(nullptr);
   if (scenario == "quit-in-modal") {
     SetHook("First.created", [] { PostQuitMessage(7); });
+    // First is still loaded at the clean-up: a click there runs no handler.
+    SetHook("end-routine", [] {
+      HWND first = FindWindowA("SignWindow", "第一个窗口");
+      SendMessageA(FindWindowExA(first, nullptr, "Button", "第一个"), BM_CLICK, 0, 0);
+      AppendToLog(first ? "clicked-first" : "no-first");
+    });
     return StartAndLoop([] { AppendToLog(LoadWindow(First, NoWindow, true) ? "modal-returned" : "modal-failed"); });
   }
   if (scenario == "error-unloaded")

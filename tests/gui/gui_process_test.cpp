@@ -167,6 +167,7 @@ TEST(ProgramEnd, EscInAControlOfTheStartWindowEndsTheProgram) {
   EXPECT_EQ(Count(fixture.Log(), "end-routine"), 1);
 }
 
+// Also: the clean-up runs no handler (the end routine clicks First's button).
 TEST(ProgramEnd, QuitMessageInAModalLoopEndsItAndStaysQueuedForTheMainLoop) {
   Fixture fixture("quit-in-modal");
   ASSERT_TRUE(fixture.started());
@@ -176,7 +177,7 @@ TEST(ProgramEnd, QuitMessageInAModalLoopEndsItAndStaysQueuedForTheMainLoop) {
   EXPECT_EQ(fixture.WaitForExit(), 7u);
   EXPECT_EQ(fixture.Log(), (std::vector<std::string>{"Main.created", "Main.button", "First.created",
                                                      "modal-returned", "loop-returned 7",
-                                                     "end-routine"}));
+                                                     "end-routine", "clicked-first"}));
 }
 
 struct ErrorCase {

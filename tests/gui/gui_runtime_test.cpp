@@ -284,6 +284,56 @@ TEST_F(Gui, ControlsUseStandardClassesTheirCaptionsAndTheGroupAsParent) {
   EXPECT_FALSE(IsWindowEnabled(Control(main, "Button", "已禁用")));
 }
 
+TEST_F(Gui, WindowsShowTheProgramsIconUnlessTheyHaveTheirOwn) {
+  ClosesAtEnd closesMain{"GUI测试主窗口"};
+  ClosesAtEnd closesThird{"第三个窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  ASSERT_TRUE(LoadWindow(Third));
+  HWND main = TopWindow("GUI测试主窗口");
+  HWND third = TopWindow("第三个窗口");
+  const int size = GetSystemMetrics(SM_CXICON);
+  HANDLE programIcon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size,
+                                  size, LR_DEFAULTCOLOR | LR_SHARED);
+  ASSERT_NE(programIcon, nullptr);
+  EXPECT_EQ(reinterpret_cast<HANDLE>(GetClassLongPtrA(main, GCLP_HICON)), programIcon);
+  EXPECT_EQ(SendMessageA(main, WM_GETICON, ICON_BIG, 0), 0);  // none of its own
+  HICON own = reinterpret_cast<HICON>(SendMessageA(third, WM_GETICON, ICON_BIG, 0));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, programIcon);
+  ICONINFO info = {};
+  ASSERT_TRUE(GetIconInfo(own, &info));
+  BITMAP colour = {};
+  GetObjectA(info.hbmColor, sizeof(colour), &colour);
+  EXPECT_EQ(colour.bmWidth, size);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+}
+
+// The colour on the screen at a point of a window (its frame included).
+std::uint32_t ScreenPixel(HWND hwnd, int x, int y) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  HDC screen = GetDC(nullptr);
+  COLORREF colour = GetPixel(screen, rect.left + x, rect.top + y);
+  ReleaseDC(nullptr, screen);
+  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+TEST_F(Gui, WhereControlsOverlapTheOneCreatedLaterShowsWhole) {
+  ClosesAtEnd closes{"Tab顺序A"};
+  ASSERT_TRUE(LoadWindow(TabsA));
+  HWND tabs = TopWindow("Tab顺序A");
+  // The label (8..78 in the group) reaches under the first edit box (80..).
+  HWND label = ControlOfClass(tabs, "Static");
+  HWND edit = Control(tabs, "Edit", "A编辑框1");
+  SetWindowPos(label, nullptr, 0, 0, 90, 168, SWP_NOMOVE | SWP_NOZORDER);
+  RedrawWindow(tabs, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpFor(50);
+  // The sunken frame's outer line, not the label's button face.
+  EXPECT_NE(ScreenPixel(edit, 0, 12), ButtonFace());
+  EXPECT_NE(ScreenPixel(edit, 1, 12), ButtonFace());
+}
+
 // ---- events ----
 
 TEST_F(Gui, ClicksOfButtonAndPictureButtonRaiseTheirBoundHandlers) {
@@ -438,7 +488,7 @@ TEST_F(Gui, AnimatedPicturePlaysItsFrames) {
   EXPECT_TRUE(PumpUntil([&] { return PixelAt(box, 49, 39) == 0xFF0000; }, 2000));
 }
 
-TEST_F(Gui, PictureButtonDrawsItsPictureWithoutTheTopLeftColourAndAHoverRectangle) {
+TEST_F(Gui, PictureButtonShowsARoundedHoverRectangleWhileTheMouseIsOverIt) {
   ClosesAtEnd closes{"GUI测试主窗口"};
   ASSERT_TRUE(LoadWindow(Main));
   HWND main = TopWindow("GUI测试主窗口");
@@ -458,6 +508,29 @@ TEST_F(Gui, PictureButtonDrawsItsPictureWithoutTheTopLeftColourAndAHoverRectangl
   }
   SetCursorPos(0, 0);
   EXPECT_TRUE(PumpUntil([&] { return PixelAt(button, 0, 60) == face; }, 2000));
+}
+
+TEST_F(Gui, PictureButtonLeavesOutTheTopLeftColourMovesWhenPressedAndGreysWhenDisabled) {
+  ClosesAtEnd closes{"第二个窗口"};
+  SetCursorPos(0, 0);
+  ASSERT_TRUE(LoadWindow(Second));
+  HWND button = Control(TopWindow("第二个窗口"), "Button", "透明色");
+  ASSERT_NE(button, nullptr);
+  // The 20 x 20 picture stands centred at the top: left (73 - 20) / 2, top 3.
+  const int left = 26, top = 3;
+  const std::uint32_t face = ButtonFace(), red = 0xFF0000;
+  EXPECT_EQ(PixelAt(button, left + 1, top + 1), face);  // green: the transparent colour
+  EXPECT_EQ(PixelAt(button, left + 10, top + 10), red);
+  EXPECT_EQ(PixelAt(button, left + 15, top + 15), face);
+  SendMessageA(button, BM_SETSTATE, TRUE, 0);  // pressed: one pixel right and down
+  EXPECT_EQ(PixelAt(button, left + 15, top + 15), red);
+  EXPECT_NE(PixelAt(button, left + 1, top + 1), face);  // the hover colour shows through
+  SendMessageA(button, BM_SETSTATE, FALSE, 0);
+  EnableWindow(button, FALSE);
+  std::uint32_t greyed = PixelAt(button, left + 10, top + 10);
+  EXPECT_EQ(greyed >> 16, greyed & 0xFF);
+  EXPECT_EQ((greyed >> 8) & 0xFF, greyed & 0xFF);
+  EXPECT_EQ(PixelAt(button, left + 1, top + 1), face);
 }
 
 // ---- modal loads ----
@@ -486,6 +559,9 @@ TEST_F(Gui, ModalLoadsNestAndGiveEveryWindowItsEnabledStateBack) {
   // Inside First's loop: open Second modally; inside Second's loop: look, close it.
   SetHook("First.button", [&] {
     look();
+    // Keys that reach a disabled window do nothing there.
+    SendMessageA(ControlOfClass(main, "Edit"), WM_KEYDOWN, VK_ESCAPE, 1);
+    SendMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
     secondReturned = LoadWindow(Second, NoWindow, true);
     look();
     PostMessageA(TopWindow("第一个窗口"), WM_CLOSE, 0, 0);
@@ -518,6 +594,8 @@ TEST_F(Gui, ModalLoadsNestAndGiveEveryWindowItsEnabledStateBack) {
   EXPECT_TRUE(seen[2].firstEnabled);
   EXPECT_FALSE(seen[2].mainEnabled);
   // After First closed: the state each had before.
+  PumpMessages();
+  ASSERT_TRUE(IsWindow(main));
   EXPECT_TRUE(IsWindowEnabled(main));
   EXPECT_FALSE(IsWindowEnabled(third));
   EXPECT_EQ(TopWindow("第一个窗口"), nullptr);
@@ -528,6 +606,19 @@ TEST_F(Gui, ModalLoadsNestAndGiveEveryWindowItsEnabledStateBack) {
   SetHook("First.created", [] { PostMessageA(TopWindow("第一个窗口"), WM_CLOSE, 0, 0); });
   EXPECT_TRUE(LoadWindow(First, NoWindow, true));
   EXPECT_EQ(Log().back(), "First.created");
+}
+
+TEST_F(Gui, AfterAModalWindowClosesTheWindowThatOpenedItIsActiveAgain) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND main = TopWindow("GUI测试主窗口");
+  HWND edit = ControlOfClass(main, "Edit");
+  SetFocus(edit);
+  SetHook("First.created", [] { PostMessageA(TopWindow("第一个窗口"), WM_CLOSE, 0, 0); });
+  ASSERT_TRUE(LoadWindow(First, NoWindow, true));
+  PumpMessages();
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetFocus(), edit);
 }
 
 TEST_F(Gui, LoadWindowWithAParentIsOwnedByItAndUnknownIdsDoNotLoad) {
@@ -585,6 +676,73 @@ TEST_F(Gui, TabWalksTheTabStopsInCreationOrderAndWraps) {
     EXPECT_EQ(FocusWalk(5, false), (std::vector<std::string>{"B编辑框1", "B编辑框2", "B按钮1",
                                                              "B编辑框3", "B窗外", "B编辑框1"}));
   }
+}
+
+// ---- other operations ----
+
+TEST_F(Gui, ProgramDirectoryIsTheCurrentDirectoryWithoutATrailingBackslash) {
+  char module[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, module, MAX_PATH);
+  const Text directory = GetProgramDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_NE(directory.back(), '\\');
+  EXPECT_EQ(directory + "\\gui_runtime_test.exe", Text(module));
+  char current[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, current);
+  EXPECT_EQ(Text(current), directory);
+}
+
+Bytes ReadWholeFile(const Text& name) {
+  Bytes data;
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return data;
+  data.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  ReadFile(file, data.data(), DWORD(data.size()), &read, nullptr);
+  data.resize(read);
+  CloseHandle(file);
+  return data;
+}
+
+TEST_F(Gui, WriteBytesToFileCreatesOrReplacesTheFileWithExactlyTheBytes) {
+  const Text name = GetProgramDirectory() + "\\生成后的图(测试).gif";
+  const Bytes withZeros = {'G', 'I', 'F', 0, 0xFF, 0, 0x1A, '\r', '\n'};
+  EXPECT_TRUE(WriteBytesToFile(name, withZeros));
+  EXPECT_EQ(ReadWholeFile(name), withZeros);
+  EXPECT_TRUE(WriteBytesToFile(name, Bytes{'a'}));  // shorter: the rest is gone
+  EXPECT_EQ(ReadWholeFile(name), Bytes{'a'});
+  EXPECT_TRUE(WriteBytesToFile(name, Bytes{}));
+  EXPECT_TRUE(ReadWholeFile(name).empty());
+  EXPECT_EQ(GetFileAttributesA(name.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  DeleteFileA(name.c_str());
+  EXPECT_FALSE(WriteBytesToFile(GetProgramDirectory() + "\\没有的目录\\x.gif", withZeros));
+}
+
+TEST_F(Gui, MessageBoxHasNoOwnerAndTheTextCaptionAndButtonsGiven) {
+  struct Seen {
+    HWND box = nullptr;
+    HWND owner = nullptr;
+    char text[128] = {};
+    bool hasCancel = false;
+  };
+  static Seen seen;
+  seen = Seen();
+  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = FindWindowA("#32770", "提示框标题");
+    if (!box) return;
+    KillTimer(nullptr, timer);
+    seen.box = box;
+    seen.owner = GetWindow(box, GW_OWNER);
+    GetDlgItemTextA(box, 0xFFFF, seen.text, sizeof(seen.text));
+    seen.hasCancel = GetDlgItem(box, IDCANCEL) != nullptr;
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(ShowMessageBox("图片已经保存", MB_OKCANCEL | MB_ICONINFORMATION, "提示框标题"), IDCANCEL);
+  EXPECT_NE(seen.box, nullptr);
+  EXPECT_EQ(seen.owner, nullptr);
+  EXPECT_STREQ(seen.text, "图片已经保存");
+  EXPECT_TRUE(seen.hasCancel);
 }
 
 }  // namespace

@@ -16,16 +16,6 @@ std::map<std::string, std::function<void()>>& Hooks() {
 
 void (*logSink)(const std::string&) = nullptr;
 
-void Record(const std::string& handler) {
-  Log().push_back(handler);
-  if (logSink) logSink(handler);
-  auto hook = Hooks().find(handler);
-  if (hook != Hooks().end()) {
-    std::function<void()> run = hook->second;  // the hook may replace itself
-    run();
-  }
-}
-
 template <const char* Name>
 void Handler() {
   Record(Name);
@@ -89,6 +79,10 @@ constexpr WindowData kFirst = {.id = First, .selfControlId = FirstSelf, .name = 
                                .controls = kFirstControls, .events = kFirstEvents};
 
 constexpr ControlData kSecondControls[] = {
+    // Green around a red square: the green of the top-left pixel is not drawn.
+    {.id = SecondPictureButton, .kind = ControlKind::SuperBtn, .name = "超级按钮1", .left = 110,
+     .top = 10, .width = 73, .height = 60, .caption = "透明色",
+     .picture = {KeyedPicture, sizeof(KeyedPicture)}},
     {.id = SecondButton, .kind = ControlKind::Button, .name = "按钮1", .left = 10, .top = 10,
      .width = 90, .height = 30, .tabStop = true, .caption = "第二个"},
 };
@@ -97,13 +91,13 @@ constexpr EventBinding kSecondEvents[] = {
     {SecondButton, ClickEvent, Handler<kSecondButton>},
 };
 constexpr WindowData kSecond = {.id = Second, .selfControlId = SecondSelf, .name = "Second",
-                                .width = 240, .height = 120, .caption = "第二个窗口",
+                                .width = 240, .height = 140, .caption = "第二个窗口",
                                 .controls = kSecondControls, .events = kSecondEvents};
 
 constexpr EventBinding kThirdEvents[] = {{ThirdSelf, WindowCreatedEvent, Handler<kThirdCreated>}};
 constexpr WindowData kThird = {.id = Third, .selfControlId = ThirdSelf, .name = "Third",
                                .width = 200, .height = 100, .caption = "第三个窗口",
-                               .events = kThirdEvents};
+                               .icon = {OwnIcon, sizeof(OwnIcon)}, .events = kThirdEvents};
 
 // ---- Tab order ----
 // Like the first template window: the group's members and a box of the
@@ -209,6 +203,17 @@ void SetHook(const std::string& handler, std::function<void()> hook) {
 void ClearHooks() { Hooks().clear(); }
 
 void SetLogSink(void (*sink)(const std::string&)) { logSink = sink; }
+
+void Record(const std::string& handler) {
+  Log().push_back(handler);
+  if (logSink) logSink(handler);
+  auto hook = Hooks().find(handler);
+  if (hook != Hooks().end()) {
+    std::function<void()> run = hook->second;  // the hook may replace itself
+    run();
+  }
+}
+
 
 Bytes ReadTestFile(const std::string& relativeToRepo) {
   std::string path = __FILE__;

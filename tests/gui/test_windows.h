@@ -21,13 +21,16 @@ inline constexpr ControlId MainPictureBox = 0x16000007;
 inline constexpr ControlId MainGroup = 0x16000008;
 inline constexpr ControlId MainDisabledButton = 0x16000009;
 
-// Three plain windows for modal loads: each has one button.
+// Plain windows for modal loads: First and Second have one button each
+// (Second also a picture button with a keyed picture), Third no control but
+// an icon of its own.
 inline constexpr WindowId First = 0x52000011;
 inline constexpr ControlId FirstSelf = 0x06000010;
 inline constexpr ControlId FirstButton = 0x16000012;
 inline constexpr WindowId Second = 0x52000021;
 inline constexpr ControlId SecondSelf = 0x06000020;
 inline constexpr ControlId SecondButton = 0x16000022;
+inline constexpr ControlId SecondPictureButton = 0x16000023;
 inline constexpr WindowId Third = 0x52000031;
 inline constexpr ControlId ThirdSelf = 0x06000030;
 
@@ -49,6 +52,8 @@ ListOf<const WindowData*> AllWindowsList();
 std::vector<std::string>& Log();
 void SetHook(const std::string& handler, std::function<void()> hook);
 void ClearHooks();
+// What every handler does; other code of the tests may record the same way.
+void Record(const std::string& handler);
 // Called with every log line as it is written (the fixture keeps a file).
 void SetLogSink(void (*sink)(const std::string& line));
 
