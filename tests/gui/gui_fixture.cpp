@@ -140,6 +140,14 @@ int Entry(const std::string& scenario) {
   }
   if (scenario == "bad-data") return StartWithBadData();
   if (scenario == "showcase") return ShowcaseScenario();
+  if (scenario == "directory") {
+    InitRuntime(AllWindowsList());
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, current);
+    AppendToLog(GetProgramDirectory());
+    AppendToLog(current);
+    return 0;
+  }
   AppendToLog("unknown scenario " + scenario);
   return 0;
 }

@@ -33,9 +33,10 @@ std::string TempFile(const std::string& name) {
 // The fixture process; killed when a test leaves it running.
 class Fixture {
  public:
-  Fixture(const std::string& scenario) : log_(TempFile(scenario)) {
-    std::string command =
-        "\"" + ThisDirectory() + "\\gui_fixture.exe\" " + scenario + " \"" + log_ + "\"";
+  explicit Fixture(const std::string& scenario,
+                   const std::string& program = ThisDirectory() + "\\gui_fixture.exe")
+      : log_(TempFile(scenario)) {
+    std::string command = "\"" + program + "\" " + scenario + " \"" + log_ + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -178,6 +179,25 @@ TEST(ProgramEnd, QuitMessageInAModalLoopEndsItAndStaysQueuedForTheMainLoop) {
   EXPECT_EQ(fixture.Log(), (std::vector<std::string>{"Main.created", "Main.button", "First.created",
                                                      "modal-returned", "loop-returned 7",
                                                      "end-routine", "clicked-first"}));
+}
+
+// A program whose own name holds a double-byte character with a second byte
+// of 0x5C, the value of a backslash: "誠" is D5 5C.
+TEST(ProgramDirectory, IsCutAtTheLastBackslashThatIsACharacterOfItsOwn) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string directory = std::string(temp) + "gui目录" + std::to_string(GetCurrentProcessId());
+  const std::string program = directory + "\\程序誠.exe";
+  CreateDirectoryA(directory.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA((ThisDirectory() + "\\gui_fixture.exe").c_str(), program.c_str(), FALSE));
+  {
+    Fixture fixture("directory", program);
+    ASSERT_TRUE(fixture.started());
+    EXPECT_EQ(fixture.WaitForExit(), 0u);
+    EXPECT_EQ(fixture.Log(), (std::vector<std::string>{directory, directory}));
+  }
+  DeleteFileA(program.c_str());
+  RemoveDirectoryA(directory.c_str());
 }
 
 struct ErrorCase {

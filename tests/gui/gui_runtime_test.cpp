@@ -103,19 +103,19 @@ HWND Control(HWND parent, const char* className, const std::string& text) {
 }
 
 HWND ControlOfClass(HWND parent, const char* className) {
-  HWND found = nullptr;
+  std::pair<const char*, HWND> search = {className, nullptr};
   EnumChildWindows(
       parent,
       [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<std::pair<const char*, HWND*>*>(data);
+        auto* s = reinterpret_cast<std::pair<const char*, HWND>*>(data);
         if (lstrcmpiA(ClassOf(hwnd).c_str(), s->first) == 0) {
-          *s->second = hwnd;
+          s->second = hwnd;
           return FALSE;
         }
         return TRUE;
       },
-      reinterpret_cast<LPARAM>(new std::pair<const char*, HWND*>(className, &found)));
-  return found;
+      reinterpret_cast<LPARAM>(&search));
+  return search.second;
 }
 
 // Closes the window at the end of a test, if it is still there.
