@@ -1,7 +1,7 @@
 // A program on the GUI runtime for the tests that need a process of their
 // own: how it ends (exit code, end routine) and runtime error reports.
 //
-// Usage: gui_fixture <scenario> <log file> [<stop file>]
+// Usage: gui_fixture <scenario> <log file> [<stop file> | <URL>]
 // Every handler and the end routine append a line to the log file at once,
 // so the log survives however the process ends.
 #include <windows.h>
@@ -163,6 +163,14 @@ int main(int argc, char** argv) {
   scenario = argv[1];
   logPath = argv[2];
   if (argc > 3) stopPath = argv[3];
+  if (scenario == "url-handler") {
+    // Started by the shell for a URL: records it and how it was to be shown.
+    STARTUPINFOA startup = {};
+    GetStartupInfoA(&startup);
+    AppendToLog(argc > 3 ? argv[3] : "");
+    AppendToLog("show " + std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1));
+    return 0;
+  }
   SetLogSink(AppendToLog);
   return RunProgram(ProgramEntry);
 }

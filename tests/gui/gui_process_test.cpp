@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/win/gui.h"
+
 namespace {
 
 const DWORD kTimeLimitMs = 20000;
@@ -198,6 +200,45 @@ TEST(ProgramDirectory, IsCutAtTheLastBackslashThatIsACharacterOfItsOwn) {
   }
   DeleteFileA(program.c_str());
   RemoveDirectoryA(directory.c_str());
+}
+
+// A URL scheme of the test's own, whose handler is the fixture: it records
+// the URL it is given and the show state it was started with.
+class UrlHandler {
+ public:
+  explicit UrlHandler(const std::string& log) {
+    const std::string command =
+        "\"" + ThisDirectory() + "\\gui_fixture.exe\" url-handler \"" + log + "\" \"%1\"";
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    RegSetValueExA(key, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    RegCloseKey(key);
+    RegSetValueA(HKEY_CLASSES_ROOT, (std::string(kKey) + "\\shell\\open\\command").c_str(),
+                 REG_SZ, command.c_str(), DWORD(command.size()));
+  }
+  ~UrlHandler() { RegDeleteTreeA(HKEY_CLASSES_ROOT, kKey); }
+  UrlHandler(const UrlHandler&) = delete;
+  UrlHandler& operator=(const UrlHandler&) = delete;
+
+ private:
+  static constexpr const char* kKey = "signtest";
+};
+
+TEST(OpenUrlInBrowser, HandsTheUrlToTheShellsOpenVerbShownNormally) {
+  const std::string log = TempFile("url");
+  UrlHandler handler(log);
+  OpenUrlInBrowser("signtest://www.example.com/举牌?a=1&b=2");
+  std::vector<std::string> lines;
+  const DWORD start = GetTickCount();
+  while (lines.size() < 2 && GetTickCount() - start < kTimeLimitMs) {
+    Sleep(50);
+    lines.clear();
+    std::ifstream file(log);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"signtest://www.example.com/举牌?a=1&b=2",
+                                             "show " + std::to_string(SW_SHOWNORMAL)}));
+  DeleteFileA(log.c_str());
 }
 
 struct ErrorCase {
