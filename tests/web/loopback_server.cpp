@@ -8,8 +8,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Length of the request's head including its empty line, 0 while incomplete.
 size_t HeadLength(const std::string& request) {
   size_t end = request.find("\r\n\r\n");
@@ -65,6 +63,24 @@ struct LoopbackServer::Connection {
   Clock::time_point nextSend;
   bool sendingDone = false;  // our side is shut down; waiting for the peer to close
 };
+
+// Sends the next piece of a reply in pieces, or else as much of the reply as
+// the socket takes now; false when the connection broke.
+bool LoopbackServer::SendDue(Connection& c, Clock::time_point now) {
+  while (c.sent < c.reply.bytes.size()) {
+    size_t piece = c.reply.bytes.size() - c.sent;
+    if (c.reply.chunkSize != 0) piece = std::min(piece, c.reply.chunkSize);
+    const int n = send(c.socket, c.reply.bytes.data() + c.sent,
+                       static_cast<int>(std::min<size_t>(piece, 1 << 20)), 0);
+    if (n < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
+    c.sent += n;
+    if (c.reply.chunkSize != 0) {
+      c.nextSend = now + std::chrono::milliseconds(c.reply.delayMs);
+      break;
+    }
+  }
+  return true;
+}
 
 LoopbackServer::LoopbackServer(ScriptedReply reply, int port)
     : LoopbackServer([reply](const std::string&) { return reply; }, port) {}
@@ -215,17 +231,7 @@ void LoopbackServer::Step(std::vector<Connection>& connections) {
     }
     if (!closed && c.answered && !c.reply.silent && !c.sendingDone &&
         FD_ISSET(c.socket, &writable)) {
-      size_t piece = c.reply.bytes.size() - c.sent;
-      if (c.reply.chunkSize != 0) piece = std::min(piece, c.reply.chunkSize);
-      int n = piece == 0 ? 0
-                         : send(c.socket, c.reply.bytes.data() + c.sent,
-                                static_cast<int>(std::min<size_t>(piece, 1 << 20)), 0);
-      if (n > 0) {
-        c.sent += n;
-        if (c.reply.chunkSize != 0) c.nextSend = now + std::chrono::milliseconds(c.reply.delayMs);
-      } else if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) {
-        closed = true;
-      }
+      closed = !SendDue(c, now);
       if (c.sent == c.reply.bytes.size()) {
         // Half-close and let the peer close first, so nothing unread turns
         // our close into a reset that could cut off the reply in flight.

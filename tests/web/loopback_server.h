@@ -7,6 +7,7 @@
 // to the process however many connections it holds open.
 #include <winsock2.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -65,7 +66,9 @@ class LoopbackServer {
 
  private:
   struct Connection;
+  using Clock = std::chrono::steady_clock;
   void Serve();
+  static bool SendDue(Connection& connection, Clock::time_point now);
   void Step(std::vector<Connection>& connections);
 
   Responder responder_;
