@@ -1,0 +1,155 @@
+// Control properties, the picture box's display modes and animation, and
+// the looks of the picture button.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/win/gui.h"
+#include "tests/gui/gui_test_support.h"
+
+using namespace test_windows;
+
+namespace {
+
+TEST_F(Gui, TextPropertiesAreTheControlsWindowTexts) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND main = TopWindow("GUI测试主窗口");
+  HWND edit = ControlOfClass(main, "Edit");
+  for (const Text& text : {Text("第一行文字"), Text(""), Text("abc 123 ~!@")}) {
+    SetControlProperty(Main, MainEdit, EditBoxText, text);
+    EXPECT_EQ(TextOf(edit), text);
+    EXPECT_EQ(std::get<Text>(GetControlProperty(Main, MainEdit, EditBoxText)), text);
+  }
+  SetWindowTextA(edit, "用户输入的");
+  EXPECT_EQ(std::get<Text>(GetControlProperty(Main, MainEdit, EditBoxText)), "用户输入的");
+
+  SetControlProperty(Main, MainButton, ButtonCaption, Text("正在生成_"));
+  EXPECT_NE(Control(main, "Button", "正在生成_"), nullptr);
+  EXPECT_EQ(std::get<Text>(GetControlProperty(Main, MainButton, ButtonCaption)), "正在生成_");
+  // A number the kind does not have reads as empty and writes nothing.
+  SetControlProperty(Main, MainButton, EditBoxText, Text("不变"));
+  EXPECT_EQ(std::get<Text>(GetControlProperty(Main, MainButton, EditBoxText)), "");
+  EXPECT_EQ(std::get<Text>(GetControlProperty(Main, MainButton, ButtonCaption)), "正在生成_");
+}
+
+TEST_F(Gui, PictureBytesReadBackExactlyAsStoredWhetherOrNotTheyDecode) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  const Bytes cases[] = {ReadTestFile("res/button1.jpg"), Bytes{'G', 'I', 'F', 0, 1, 2, 0},
+                         Bytes{}, SolidBmp(3, 2, 0x123456)};
+  ASSERT_FALSE(cases[0].empty());
+  for (const Bytes& bytes : cases) {
+    SetControlProperty(Main, MainPictureBox, PicBoxPicture, bytes);
+    EXPECT_EQ(std::get<Bytes>(GetControlProperty(Main, MainPictureBox, PicBoxPicture)), bytes);
+  }
+}
+
+TEST_F(Gui, DisplayModeIsClampedToTheThreeModes) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  EXPECT_EQ(std::get<int>(GetControlProperty(Main, MainPictureBox, PicBoxDisplayMode)), 0);
+  const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {7, 2}, {-3, 0}, {0, 0}};
+  for (auto [written, read] : cases) {
+    SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, written);
+    EXPECT_EQ(std::get<int>(GetControlProperty(Main, MainPictureBox, PicBoxDisplayMode)), read)
+        << written;
+  }
+}
+
+TEST_F(Gui, PictureBoxDrawsTheThreeModesAndNothingForBytesThatAreNoPicture) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND main = TopWindow("GUI测试主窗口");
+  HWND box = ControlOfClass(main, "SignPictureBox");
+  ASSERT_NE(box, nullptr);
+  RECT client;
+  GetClientRect(box, &client);  // 98 x 78 inside the single-line border
+  ASSERT_EQ(client.right, 98);
+  ASSERT_EQ(client.bottom, 78);
+  const std::uint32_t red = 0xFF0000, face = ButtonFace();
+
+  SetControlProperty(Main, MainPictureBox, PicBoxPicture, SolidBmp(4, 4, red));
+  SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, int(DisplayMode::NaturalSize));
+  EXPECT_EQ(PixelAt(box, 2, 2), red);
+  EXPECT_EQ(PixelAt(box, 49, 39), face);
+  SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, int(DisplayMode::Stretched));
+  EXPECT_EQ(PixelAt(box, 49, 39), red);
+  EXPECT_EQ(PixelAt(box, 96, 76), red);
+  SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, int(DisplayMode::CentredFit));
+  EXPECT_EQ(PixelAt(box, 49, 39), red);  // small: its own size in the middle
+  EXPECT_EQ(PixelAt(box, 2, 2), face);
+  // Wider than the box: scaled to 98 x 9 in the middle, aspect kept.
+  SetControlProperty(Main, MainPictureBox, PicBoxPicture, SolidBmp(196, 18, red));
+  EXPECT_EQ(PixelAt(box, 1, 39), red);
+  EXPECT_EQ(PixelAt(box, 96, 39), red);
+  EXPECT_EQ(PixelAt(box, 49, 30), face);
+  EXPECT_EQ(PixelAt(box, 49, 48), face);
+
+  SetControlProperty(Main, MainPictureBox, PicBoxPicture, Bytes{'n', 'o', 'p', 'e'});
+  EXPECT_EQ(PixelAt(box, 49, 39), face);
+  SetControlProperty(Main, MainPictureBox, PicBoxPicture, Bytes{});
+  EXPECT_EQ(PixelAt(box, 49, 39), face);
+}
+
+TEST_F(Gui, AnimatedPicturePlaysItsFrames) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND box = ControlOfClass(TopWindow("GUI测试主窗口"), "SignPictureBox");
+  const Bytes gif = ReadTestFile("tests/gui/pictures/red-blue.gif");  // 150 ms a frame
+  ASSERT_FALSE(gif.empty());
+  SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, int(DisplayMode::Stretched));
+  SetControlProperty(Main, MainPictureBox, PicBoxPicture, gif);
+  EXPECT_EQ(PixelAt(box, 49, 39), 0xFF0000u);
+  EXPECT_TRUE(PumpUntil([&] { return PixelAt(box, 49, 39) == 0x0000FF; }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return PixelAt(box, 49, 39) == 0xFF0000; }, 2000));
+}
+
+TEST_F(Gui, PictureButtonShowsARoundedHoverRectangleWhileTheMouseIsOverIt) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND main = TopWindow("GUI测试主窗口");
+  HWND button = Control(main, "Button", "超级按钮1");
+  SetCursorPos(0, 0);
+  PumpFor(50);
+  const std::uint32_t face = ButtonFace();
+  EXPECT_EQ(PixelAt(button, 0, 60), face);  // idle: no frame
+  ClickAt(Control(main, "Button", "超级按钮1"));  // leaves the mouse over it
+  Log().clear();
+  EXPECT_EQ(PixelAt(button, 0, 60), 0x000000u);  // the outline
+  std::uint32_t hover = PixelAt(button, 1, 60);  // the picture starts at 2
+  EXPECT_NE(hover, face);
+  for (int shift : {0, 8, 16}) {
+    int raised = int((hover >> shift) & 0xFF) - int((face >> shift) & 0xFF);
+    EXPECT_TRUE(raised > 0 && raised <= 32) << raised;
+  }
+  SetCursorPos(0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return PixelAt(button, 0, 60) == face; }, 2000));
+}
+
+TEST_F(Gui, PictureButtonLeavesOutTheTopLeftColourMovesWhenPressedAndGreysWhenDisabled) {
+  ClosesAtEnd closes{"第二个窗口"};
+  SetCursorPos(0, 0);
+  ASSERT_TRUE(LoadWindow(Second));
+  HWND button = Control(TopWindow("第二个窗口"), "Button", "透明色");
+  ASSERT_NE(button, nullptr);
+  // The 20 x 20 picture stands centred at the top: left (73 - 20) / 2, top 3.
+  const int left = 26, top = 3;
+  const std::uint32_t face = ButtonFace(), red = 0xFF0000;
+  EXPECT_EQ(PixelAt(button, left + 1, top + 1), face);  // green: the transparent colour
+  EXPECT_EQ(PixelAt(button, left + 10, top + 10), red);
+  EXPECT_EQ(PixelAt(button, left + 15, top + 15), face);
+  SendMessageA(button, BM_SETSTATE, TRUE, 0);  // pressed: one pixel right and down
+  EXPECT_EQ(PixelAt(button, left + 15, top + 15), red);
+  EXPECT_NE(PixelAt(button, left + 1, top + 1), face);  // the hover colour shows through
+  SendMessageA(button, BM_SETSTATE, FALSE, 0);
+  EnableWindow(button, FALSE);
+  std::uint32_t greyed = PixelAt(button, left + 10, top + 10);
+  EXPECT_EQ(greyed >> 16, greyed & 0xFF);
+  EXPECT_EQ((greyed >> 8) & 0xFF, greyed & 0xFF);
+  EXPECT_EQ(PixelAt(button, left + 1, top + 1), face);
+}
+
+}  // namespace
