@@ -19,7 +19,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth x11-utils locales
   fonts-wqy-microhei nasm cmake ninja-build googletest libgtest-dev
   libjpeg62-turbo-dev libgif-dev imagemagick dpkg-dev xz-utils g++ make
-  unicode-data bzip2 python3
+  unicode-data bzip2 fonts-wine python3
 )
 
 install_packages() {
