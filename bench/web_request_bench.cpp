@@ -2,6 +2,10 @@
 // over loopback in one run: the cost of the worker thread, the slots and the
 // in-memory file on top of WinINet itself. Also the times for growing sizes,
 // which should grow in proportion.
+//
+// Built with the tests; run it under Wine from the build root, e.g.
+//   source scripts/wine-env.sh && wine_session_start build
+//   scripts/wine-exec build/x86_64/bench/web_request_bench.exe; wine_session_stop
 #include "tests/web/loopback_server.h"  // first: it brings winsock2.h before windows.h
 
 #include <windows.h>

@@ -208,6 +208,21 @@ TEST(WebRequest, ARefusedConnectionGivesAnEmptyReply) {
   EXPECT_EQ(cookies, "");
 }
 
+// With no host WinINet gives no connection handle: there is no reply, so
+// neither cookies nor a header block, rather than the method text and the
+// caller's own cookies handed back in their places.
+TEST(WebRequest, ARequestThatCannotBeOpenedLeavesTheOutParametersEmpty) {
+  Text url = "http:///p";
+  Text rawHeaders = "unchanged", cookies = "unchanged";
+  WebRequestOptions options;
+  options.RequestCookies = "k=v";
+  options.RawResponseHeaders = &rawHeaders;
+  options.ReceivedCookies = &cookies;
+  EXPECT_TRUE(WebRequest(url, options).empty());
+  EXPECT_EQ(rawHeaders, "");
+  EXPECT_EQ(cookies, "");
+}
+
 TEST(WebRequest, AnEmptyUrlSendsNothing) {
   LoopbackServer server(Reply(HttpReply("HTTP/1.1 200 OK", "", "ok")));
   for (Text url : {Text(""), Text("   "), Text(" 　 ")}) {
