@@ -1,0 +1,472 @@
+// The real program under Wine, built with its service on loopback, driven
+// from the outside against the stand-in service: start-up and home page, the
+// main window, the ten template windows with their previews, failures of the
+// preview download, Esc and the exit code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/program_driver.h"
+#include "tests/e2e/stand_in_service.h"
+
+namespace {
+
+const std::string SiteAddress = SIGN_E2E_SITE_ADDRESS;
+const std::string MainCaption = "Vemro社区举牌生成器   " + SiteAddress + "荣誉出品";
+const std::string Notice = "更多举牌照正在制作中_\r\n\r\n\r\n" + std::string(25, ' ') +
+                           "请关注：" + SiteAddress;
+constexpr char ThreeLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n\r\n第三段文字：";
+constexpr char TwoLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n";
+constexpr char FourLines[] =
+    "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n\r\n第三段文字：\r\n\r\n\r\n第四段文字：";
+constexpr DWORD WaitMs = 20000;
+
+// What the user should find behind each template button.
+struct ExpectedTemplate {
+  int n;
+  POINT buttonAt;  // 超级按钮N in the main window's group box
+  int buttonWidth;
+  const char* previewFile;
+  std::uint32_t previewColour;  // the background of the stand-in's preview
+  const char* label;
+  int lineBoxes;
+  POINT generateAt;  // 按钮1 in the template window's group box
+};
+
+const ExpectedTemplate Templates[] = {
+    {1, {8, 16}, 73, "1343715217467.gif", 0x1F5FBF, ThreeLines, 3, {96, 133}},
+    {2, {99, 16}, 73, "1343055741948.gif", 0xC0392B, ThreeLines, 3, {96, 133}},
+    {3, {189, 16}, 75, "1343244242184.gif", 0x1E8449, ThreeLines, 3, {96, 133}},
+    {4, {278, 16}, 73, "1344523391376.gif", 0x8E44AD, ThreeLines, 3, {96, 133}},
+    {5, {365, 17}, 73, "1340626042724.gif", 0xD35400, ThreeLines, 3, {96, 133}},
+    {6, {455, 18}, 73, "1340298536197.gif", 0x117A8B, ThreeLines, 3, {96, 133}},
+    {7, {542, 19}, 73, "1339331152665.gif", 0x7D6608, TwoLines, 3, {96, 133}},
+    {8, {631, 19}, 73, "1338958277476.gif", 0x2C3E50, FourLines, 4, {104, 173}},
+    {9, {9, 141}, 73, "1337709558270.gif", 0xB03A6E, ThreeLines, 3, {96, 133}},
+    {10, {99, 141}, 73, "1329885507462.gif", 0x6E2C00, ThreeLines, 3, {96, 133}},
+};
+
+std::string PreviewTarget(const ExpectedTemplate& t) {
+  return std::string("/maker/thumbnails/") + t.previewFile;
+}
+
+std::string ButtonCaption(int n) { return "美女举牌" + std::to_string(n); }
+
+unsigned long long PreciseNow() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  return (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+bool IsCentred(HWND window, int width, int height) {
+  RECT r = WindowRectOf(window);
+  return SameSize(r, width, height) &&
+         r.left == (GetSystemMetrics(SM_CXSCREEN) - width) / 2 &&
+         r.top == (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+}
+
+// The URL handler registered for the tests, and what it logged.
+struct BrowserEntry {
+  unsigned long long handedOverAt;
+  std::string url;
+};
+
+std::string BrowserLogPath() { return OwnDirectory() + "browser-log.txt"; }
+
+std::vector<BrowserEntry> ReadBrowserLog() {
+  std::vector<BrowserEntry> entries;
+  std::ifstream log(BrowserLogPath());
+  std::string line;
+  while (std::getline(log, line)) {
+    std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    entries.push_back({std::stoull(line.substr(0, tab)), line.substr(tab + 1)});
+  }
+  return entries;
+}
+
+// Makes the test's recorder the prefix's handler of http URLs while the tests
+// run, and puts the earlier handler back afterwards.
+class BrowserHandler {
+ public:
+  BrowserHandler() {
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
+                    KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
+    char old[1024] = {};
+    DWORD size = sizeof old;
+    hadOld_ = RegQueryValueExA(key_, nullptr, nullptr, nullptr,
+                               reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+    old_ = old;
+    std::string command = "\"" + OwnDirectory() + "url-recorder.exe\" \"%1\"";
+    RegSetValueExA(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   DWORD(command.size() + 1));
+  }
+  ~BrowserHandler() {
+    if (hadOld_) {
+      RegSetValueExA(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.c_str()),
+                     DWORD(old_.size() + 1));
+    } else {
+      RegDeleteValueA(key_, nullptr);
+    }
+    RegCloseKey(key_);
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+// The picture box of a template window: its only child of that size.
+HWND PictureBoxOf(HWND window) {
+  for (HWND child : Descendants(window)) {
+    if (GetParent(child) == window && SameSize(WindowRectOf(child), 232, 312)) return child;
+  }
+  return nullptr;
+}
+
+HWND GroupBoxOf(HWND window) {
+  for (HWND child : Descendants(window)) {
+    if (ClassOf(child) == "Button" && (GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_GROUPBOX) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+// The edit boxes of a window from top to bottom.
+std::vector<HWND> EditBoxesOf(HWND window) {
+  std::vector<HWND> boxes;
+  for (HWND child : Descendants(window)) {
+    if (lstrcmpiA(ClassOf(child).c_str(), "Edit") == 0) boxes.push_back(child);
+  }
+  std::sort(boxes.begin(), boxes.end(), [](HWND a, HWND b) {
+    return WindowRectOf(a).top < WindowRectOf(b).top;
+  });
+  return boxes;
+}
+
+// Samples near the four corners of the box's inside, clear of its border and
+// of the figure in the middle of the preview.
+std::vector<std::uint32_t> PictureBoxCorners(HWND pictureBox) {
+  RECT client;
+  GetClientRect(pictureBox, &client);
+  MapWindowPoints(pictureBox, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  ScreenCapture capture = CaptureScreen(client);
+  if (capture.width < 20 || capture.height < 20) return {};
+  int dx = capture.width / 16, dy = capture.height / 20;
+  return {capture.At(dx, dy), capture.At(capture.width - 1 - dx, dy),
+          capture.At(dx, capture.height - 1 - dy), capture.At(capture.width - 1 - dx, capture.height - 1 - dy)};
+}
+
+// Red, or red blended into the background at the edges of the letters.
+bool IsReddish(std::uint32_t pixel) {
+  int r = int(pixel >> 16) & 0xFF, g = int(pixel >> 8) & 0xFF, b = int(pixel) & 0xFF;
+  return r > g + 80 && r > b + 80;
+}
+
+// Wine paints asynchronously: waits until the box shows the colour.
+bool PictureBoxShows(HWND pictureBox, std::uint32_t colour) {
+  return WaitUntil([&] {
+    auto corners = PictureBoxCorners(pictureBox);
+    if (corners.empty()) return false;
+    for (auto c : corners) {
+      if (!ColoursClose(c, colour, 12)) return false;
+    }
+    return true;
+  }, WaitMs);
+}
+
+// Waits until the window has been drawn: an area not drawn yet reads back
+// black.
+bool WaitUntilPainted(HWND window) {
+  return WaitUntil([&] {
+    ScreenCapture capture = CaptureScreen(WindowRectOf(window));
+    std::size_t black = std::count(capture.pixels.begin(), capture.pixels.end(), 0u);
+    return !capture.pixels.empty() && black * 20 < capture.pixels.size();
+  }, WaitMs);
+}
+
+std::string Hex(std::uint32_t colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06X", colour);
+  return text;
+}
+
+std::string CornersText(HWND pictureBox) {
+  std::string text;
+  for (auto c : PictureBoxCorners(pictureBox)) text += Hex(c) + " ";
+  return text;
+}
+
+StandInService* service = nullptr;
+BrowserHandler* browserHandler = nullptr;
+
+class ProgramTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CreateDirectoryA((OwnDirectory() + "screenshots").c_str(), nullptr);
+    SetEnvironmentVariableA("SIGN_E2E_BROWSER_LOG", BrowserLogPath().c_str());
+    browserHandler = new BrowserHandler;
+    service = new StandInService;
+    ASSERT_TRUE(service->Start(SIGN_E2E_PORT)) << "port " << SIGN_E2E_PORT << " is taken";
+  }
+  static void TearDownTestSuite() {
+    delete service;
+    delete browserHandler;
+  }
+
+  void SetUp() override {
+    DeleteFileA(BrowserLogPath().c_str());
+    service->ClearReplies();
+    service->ClearRequests();
+  }
+
+  // Starts the program and waits for its main window.
+  HWND Start() {
+    StartProgram(OwnDirectory() + "sign-maker-e2e.exe", program_);
+    if (!program_.Started()) return nullptr;
+    HWND main = nullptr;
+    WaitUntil([&] { return (main = MainWindow()) != nullptr; }, WaitMs);
+    return main;
+  }
+
+  HWND MainWindow() const {
+    for (HWND w : VisibleTopLevelWindows(program_.info.dwProcessId)) {
+      if (WindowText(w) == MainCaption) return w;
+    }
+    return nullptr;
+  }
+
+  // The template window opened by a press of 超级按钮N: a visible top-level
+  // window of the program other than the main window.
+  HWND OpenTemplate(HWND main, int n) {
+    HWND button = FindControl(main, "Button", ButtonCaption(n));
+    if (!button) return nullptr;
+    ClickButton(button);
+    HWND opened = nullptr;
+    WaitUntil([&] { return (opened = TemplateWindow(main)) != nullptr; }, WaitMs);
+    return opened;
+  }
+
+  HWND TemplateWindow(HWND main) const {
+    for (HWND w : VisibleTopLevelWindows(program_.info.dwProcessId)) {
+      if (w != main && ClassOf(w) != "#32770") return w;
+    }
+    return nullptr;
+  }
+
+  // Esc in the window; true once it is gone.
+  bool CloseWithEsc(HWND window) {
+    PressKey(window, VK_ESCAPE);
+    return WaitUntil([&] { return !IsWindow(window); }, WaitMs);
+  }
+
+  std::vector<std::string> RequestedTargets() const {
+    std::vector<std::string> targets;
+    for (const auto& request : service->Requests()) targets.push_back(request.target);
+    return targets;
+  }
+
+  void SaveScreenshot(HWND window, const std::string& name) {
+    EXPECT_TRUE(WaitUntilPainted(window));
+    std::string path = OwnDirectory() + "screenshots\\" + name + ".bmp";
+    EXPECT_TRUE(SaveBitmap(CaptureScreen(WindowRectOf(window)), path)) << path;
+  }
+
+  RunningProgram program_;
+};
+
+TEST_F(ProgramTest, HandsTheHomePageToTheBrowserBeforeTheMainWindowShows) {
+  StartProgram(OwnDirectory() + "sign-maker-e2e.exe", program_);
+  ASSERT_TRUE(program_.Started());
+  // Looks as often as it can, so that the last moment the window was not yet
+  // on the screen is known closely.
+  unsigned long long lastNotShown = PreciseNow();
+  HWND main = nullptr;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < WaitMs;) {
+    HWND found = FindWindowA(nullptr, MainCaption.c_str());
+    if (found && IsWindowVisible(found)) {
+      main = found;
+      break;
+    }
+    lastNotShown = PreciseNow();
+  }
+  ASSERT_NE(main, nullptr) << "the main window did not show";
+  ASSERT_TRUE(WaitUntil([] { return !ReadBrowserLog().empty(); }, WaitMs));
+  auto entries = ReadBrowserLog();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].url, "http://" + SiteAddress + "/");
+  EXPECT_LT(entries[0].handedOverAt, lastNotShown)
+      << "the browser was started after the main window showed";
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
+TEST_F(ProgramTest, MainWindowShowsTheTenTemplatesAndTheNotice) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(IsCentred(main, 747, 318));
+  LONG style = GetWindowLongA(main, GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  // A taskbar button of its own: no owner, not a tool window.
+  EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
+  EXPECT_FALSE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+
+  HWND group = GroupBoxOf(main);
+  ASSERT_NE(group, nullptr);
+  RECT groupRect = RectIn(group, main);
+  EXPECT_EQ(groupRect.left, 8);
+  EXPECT_EQ(groupRect.top, 8);
+  EXPECT_TRUE(SameSize(groupRect, 720, 272));
+  for (const auto& t : Templates) {
+    SCOPED_TRACE(ButtonCaption(t.n));
+    HWND button = FindControl(main, "Button", ButtonCaption(t.n));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(IsWindowVisible(button));
+    RECT r = RectIn(button, group);
+    EXPECT_EQ(r.left, t.buttonAt.x);
+    EXPECT_EQ(r.top, t.buttonAt.y);
+    EXPECT_TRUE(SameSize(r, t.buttonWidth, 120));
+  }
+
+  HWND notice = FindControl(main, "Static", Notice);
+  ASSERT_NE(notice, nullptr) << "no label with the notice text";
+  RECT noticeRect = RectIn(notice, group);
+  EXPECT_EQ(noticeRect.left, 256);
+  EXPECT_EQ(noticeRect.top, 168);
+  EXPECT_TRUE(WaitUntil([&] {
+    ScreenCapture text = CaptureScreen(WindowRectOf(notice));
+    return std::count_if(text.pixels.begin(), text.pixels.end(),
+                         IsReddish) > 50;
+  }, WaitMs)) << "the notice is not drawn in red";
+  SaveScreenshot(main, "main-window");
+
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+  EXPECT_EQ(ReadBrowserLog().size(), 1u) << "the home page opens once per start";
+}
+
+TEST_F(ProgramTest, EachButtonOpensItsTemplateWindowModallyWithItsPreview) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  for (const auto& t : Templates) {
+    SCOPED_TRACE("TemplateWindow" + std::to_string(t.n));
+    service->ClearRequests();
+    HWND window = OpenTemplate(main, t.n);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main); }, WaitMs))
+        << "the main window stays usable";
+    EXPECT_TRUE(IsCentred(window, 548, 357));
+    EXPECT_EQ(WindowText(window), "");
+    HWND owner = GetWindow(window, GW_OWNER);
+    EXPECT_TRUE(owner != nullptr && owner != main) << "owned by the runtime's hidden window";
+    EXPECT_EQ(RequestedTargets(), std::vector<std::string>{PreviewTarget(t)});
+
+    HWND pictureBox = PictureBoxOf(window);
+    ASSERT_NE(pictureBox, nullptr);
+    RECT pictureRect = RectIn(pictureBox, window);
+    EXPECT_EQ(pictureRect.left, 8);
+    EXPECT_TRUE(PictureBoxShows(pictureBox, t.previewColour)) << CornersText(pictureBox);
+
+    HWND group = GroupBoxOf(window);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(RectIn(group, window).left, 248);
+    EXPECT_NE(FindControl(window, "Static", t.label), nullptr) << "label of the lines";
+    HWND generate = FindControl(window, "Button", "生成");
+    ASSERT_NE(generate, nullptr);
+    RECT g = RectIn(generate, group);
+    EXPECT_EQ(g.left, t.generateAt.x);
+    EXPECT_EQ(g.top, t.generateAt.y);
+    EXPECT_TRUE(SameSize(g, 96, 40));
+
+    // Line boxes stand in the group's rows, 36 pixels apart; the seventh
+    // window's third box lies beyond the window's right edge.
+    std::vector<HWND> boxes = EditBoxesOf(window);
+    ASSERT_EQ(boxes.size(), std::size_t(t.lineBoxes));
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+      SCOPED_TRACE("line box " + std::to_string(k + 1));
+      EXPECT_EQ(WindowText(boxes[k]), "");
+      EXPECT_TRUE(SameSize(WindowRectOf(boxes[k]), 200, 24));
+      RECT r = RectIn(boxes[k], group);
+      EXPECT_EQ(r.top, 17 + 36 * int(k));
+      if (t.n == 7 && k == 2) {
+        EXPECT_EQ(RectIn(boxes[k], window).left, 656);
+      } else {
+        EXPECT_EQ(r.left, 80);
+      }
+    }
+    if (t.n == 1 || t.n == 8) SaveScreenshot(window, "template-window-" + std::to_string(t.n));
+
+    ASSERT_TRUE(CloseWithEsc(window));
+    EXPECT_TRUE(IsWindow(main)) << "Esc closes the template window only";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main); }, WaitMs));
+  }
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
+TEST_F(ProgramTest, PreviewAnsweredWith404LeavesThePictureBoxEmpty) {
+  const auto& t = Templates[2];
+  service->SetReply(PreviewTarget(t), {404, "text/html", "<html><body>Not Found</body></html>"});
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  HWND window = OpenTemplate(main, t.n);
+  ASSERT_NE(window, nullptr) << "the window opens all the same";
+  EXPECT_EQ(RequestedTargets(), std::vector<std::string>{PreviewTarget(t)});
+  HWND pictureBox = PictureBoxOf(window);
+  ASSERT_NE(pictureBox, nullptr);
+  EXPECT_TRUE(PictureBoxShows(pictureBox, SystemColourRgb(COLOR_BTNFACE))) << CornersText(pictureBox);
+  EXPECT_EQ(VisibleTopLevelWindows(program_.info.dwProcessId).size(), 2u) << "no message shown";
+  ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
+TEST_F(ProgramTest, UnreachableServiceStillOpensTheWindowEmpty) {
+  service->Stop();
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  HWND window = OpenTemplate(main, 4);
+  bool restarted = service->Start(SIGN_E2E_PORT);
+  ASSERT_NE(window, nullptr) << "the window opens all the same";
+  HWND pictureBox = PictureBoxOf(window);
+  ASSERT_NE(pictureBox, nullptr);
+  EXPECT_TRUE(PictureBoxShows(pictureBox, SystemColourRgb(COLOR_BTNFACE))) << CornersText(pictureBox);
+  EXPECT_NE(FindControl(window, "Button", "生成"), nullptr);
+  ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+  ASSERT_TRUE(restarted);
+}
+
+TEST_F(ProgramTest, ReopeningATemplateStartsAfreshAndDownloadsThePreviewAgain) {
+  const auto& t = Templates[1];
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  HWND window = OpenTemplate(main, t.n);
+  ASSERT_NE(window, nullptr);
+  for (HWND box : EditBoxesOf(window)) {
+    DWORD_PTR ignored;
+    SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("举牌 text"), SMTO_ABORTIFHUNG,
+                        5000, &ignored);
+  }
+  ASSERT_EQ(WindowText(EditBoxesOf(window)[0]), "举牌 text");
+  ASSERT_TRUE(CloseWithEsc(window));
+
+  window = OpenTemplate(main, t.n);
+  ASSERT_NE(window, nullptr);
+  for (HWND box : EditBoxesOf(window)) EXPECT_EQ(WindowText(box), "");
+  EXPECT_NE(FindControl(window, "Button", "生成"), nullptr);
+  EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{PreviewTarget(t), PreviewTarget(t)}));
+  EXPECT_TRUE(PictureBoxShows(PictureBoxOf(window), t.previewColour));
+  ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
+}  // namespace
