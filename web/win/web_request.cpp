@@ -89,7 +89,9 @@ Bytes ConvertReply(Bytes body, int conversion) {
 
 }  // namespace
 
-Bytes TimeoutReply() { return Bytes(kTimeoutMessage, kTimeoutMessage + sizeof kTimeoutMessage - 1); }
+Bytes TimeoutReply() {
+  return Bytes(kTimeoutMessage, kTimeoutMessage + sizeof kTimeoutMessage - 1);
+}
 
 Bytes WebRequest(Text& url, const WebRequestOptions& options) {
   if (TrimSpaces(url).empty()) return {};
@@ -119,10 +121,13 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
   CloseThreadHandle(worker);
   if (waited == WAIT_TIMEOUT) return TimeoutReply();
 
+  // ReadData fills exactly the seven slots it is given, or fails.
   if (!SeekToFileStart(file.Number()) || !ReadData(file.Number(), slots)) return {};
   file.Close();
-  if (slots.size() != RequestSlotCount) return slots.empty() ? Bytes() : slots[0];
-  if (options.RawResponseHeaders) *options.RawResponseHeaders = ToText(slots[SlotCookiesThenRawHeaders]);
+  if (options.RawResponseHeaders) {
+    *options.RawResponseHeaders = ToText(slots[SlotCookiesThenRawHeaders]);
+  }
   if (options.ReceivedCookies) *options.ReceivedCookies = ToText(slots[SlotMethodThenCookies]);
-  return ConvertReply(std::move(slots[SlotUrlThenBody]), options.ReplyConversion.value_or(ReplyRaw));
+  return ConvertReply(std::move(slots[SlotUrlThenBody]),
+                      options.ReplyConversion.value_or(ReplyRaw));
 }
