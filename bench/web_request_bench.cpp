@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "web/request_form.h"
 #include "web/win/web_request.h"
@@ -54,6 +55,15 @@ Bytes PlainWinInetGet(int port, const std::string& path, DWORD chunkSize) {
 }
 
 // Times one fetch; -1 when the body did not arrive whole.
+// The plain loop on a thread of its own, as WebRequest's worker runs: shows
+// what a new thread alone costs.
+Bytes PlainWinInetGetOnNewThread(int port, const std::string& path) {
+  Bytes body;
+  std::thread reader([&] { body = PlainWinInetGet(port, path, 2048); });
+  reader.join();
+  return body;
+}
+
 template <typename Fetch>
 double TimeOf(size_t expectedSize, Fetch fetch) {
   const double start = Seconds();
@@ -83,16 +93,17 @@ int main() {
   if (!server.Listening()) return 1;
 
   std::printf("best of %d rounds, body over loopback; the plain loop reads 2048 bytes a call\n"
-              "like the worker; the last column reads 64 KiB a call, for scale\n",
+              "like the worker, on the calling thread or on a new one; the last column reads\n"
+              "64 KiB a call, for scale\n",
               kRounds);
-  std::printf("%8s %14s %14s %8s %16s\n", "MiB", "WebRequest s", "plain loop s", "ratio",
-              "plain 64K-read s");
+  std::printf("%6s %13s %13s %7s %13s %13s\n", "MiB", "WebRequest s", "plain loop s", "ratio",
+              "new thread s", "64K reads s");
   for (size_t mib : sizes) {
     const std::string path = "/" + std::to_string(mib);
     const size_t size = mib * kMiB;
     // Rounds alternate between the three, so a change in the machine's load
     // falls on all of them alike; the best of each counts.
-    double viaWebRequest = 1e9, viaPlainLoop = 1e9, viaLargeReads = 1e9;
+    double viaWebRequest = 1e9, viaPlainLoop = 1e9, viaNewThread = 1e9, viaLargeReads = 1e9;
     for (int round = 0; round < kRounds; ++round) {
       viaWebRequest = std::min(viaWebRequest, TimeOf(size, [&] {
                                  Text url = server.Url(path);
@@ -100,11 +111,13 @@ int main() {
                                }));
       viaPlainLoop = std::min(viaPlainLoop,
                               TimeOf(size, [&] { return PlainWinInetGet(server.Port(), path, 2048); }));
+      viaNewThread = std::min(
+          viaNewThread, TimeOf(size, [&] { return PlainWinInetGetOnNewThread(server.Port(), path); }));
       viaLargeReads = std::min(
           viaLargeReads, TimeOf(size, [&] { return PlainWinInetGet(server.Port(), path, 65536); }));
     }
-    std::printf("%8zu %14.3f %14.3f %8.2f %16.3f\n", mib, viaWebRequest, viaPlainLoop,
-                viaWebRequest / viaPlainLoop, viaLargeReads);
+    std::printf("%6zu %13.3f %13.3f %7.2f %13.3f %13.3f\n", mib, viaWebRequest, viaPlainLoop,
+                viaWebRequest / viaPlainLoop, viaNewThread, viaLargeReads);
   }
   return 0;
 }
