@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/e2e/program_driver.h"
@@ -465,6 +466,83 @@ TEST_F(ProgramTest, ReopeningATemplateStartsAfreshAndDownloadsThePreviewAgain) {
   EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{PreviewTarget(t), PreviewTarget(t)}));
   EXPECT_TRUE(PictureBoxShows(PictureBoxOf(window), t.previewColour));
   ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
+// Where Tab takes the focus, as names of the controls, pressing it twice
+// round the window's tab stops.
+std::vector<std::string> TabWalk(HWND window, const std::function<std::string(HWND)>& nameOf,
+                                 std::size_t stops) {
+  // The focus that the window takes when it opens comes a moment later;
+  // counting starts once it has settled.
+  HWND settled = nullptr;
+  WaitUntil([&] {
+    HWND focus = FocusedControl(window);
+    bool same = focus == settled && IsChild(window, focus);
+    settled = focus;
+    Sleep(100);
+    return same;
+  }, 5000);
+  std::vector<std::string> walk;
+  for (std::size_t i = 0; i < 2 * stops; ++i) {
+    HWND before = FocusedControl(window);
+    PressKey(window, VK_TAB);
+    WaitUntil([&] { return FocusedControl(window) != before; }, 5000);
+    walk.push_back(nameOf(FocusedControl(window)));
+  }
+  return walk;
+}
+
+// Whether `walk` goes round `order` from some point, wrapping at the end.
+bool GoesRound(const std::vector<std::string>& walk, const std::vector<std::string>& order) {
+  auto start = std::find(order.begin(), order.end(), walk.front());
+  if (start == order.end()) return false;
+  std::size_t at = std::size_t(start - order.begin());
+  for (const auto& name : walk) {
+    if (name != order[at]) return false;
+    at = (at + 1) % order.size();
+  }
+  return true;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += name + " ";
+  return text;
+}
+
+TEST_F(ProgramTest, TabWalksTheTabStopsInCreationOrderAndWraps) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  std::vector<std::string> buttons;
+  for (int n = 1; n <= 10; ++n) buttons.push_back(ButtonCaption(n));
+  auto mainWalk = TabWalk(main, WindowText, buttons.size());
+  EXPECT_TRUE(GoesRound(mainWalk, buttons)) << Joined(mainWalk);
+
+  // The first window stores its controls in another order than the others;
+  // the eighth has a fourth line box.
+  const std::vector<std::pair<int, std::vector<std::string>>> windows = {
+      {1, {"编辑框1", "编辑框2", "编辑框3", "按钮1"}},
+      {2, {"编辑框1", "编辑框2", "按钮1", "编辑框3"}},
+      {7, {"编辑框1", "编辑框2", "按钮1", "编辑框3"}},
+      {8, {"编辑框1", "编辑框2", "按钮1", "编辑框3", "编辑框4"}},
+  };
+  for (const auto& [n, order] : windows) {
+    SCOPED_TRACE("TemplateWindow" + std::to_string(n));
+    HWND window = OpenTemplate(main, n);
+    ASSERT_NE(window, nullptr);
+    std::vector<HWND> boxes = EditBoxesOf(window);
+    auto nameOf = [&](HWND control) -> std::string {
+      for (std::size_t k = 0; k < boxes.size(); ++k) {
+        if (boxes[k] == control) return "编辑框" + std::to_string(k + 1);
+      }
+      return WindowText(control) == "生成" ? "按钮1" : "?";
+    };
+    auto walk = TabWalk(window, nameOf, order.size());
+    EXPECT_TRUE(GoesRound(walk, order)) << Joined(walk);
+    ASSERT_TRUE(CloseWithEsc(window));
+  }
   EXPECT_TRUE(CloseWithEsc(main));
   EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
 }
