@@ -67,3 +67,8 @@ void SetControlProperty(WindowId window, ControlId control, PropertyNumber prope
     SetPictureBoxDisplayMode(target, AsNumber(value));
   }
 }
+
+bool PicBoxShowsPicture(WindowId window, ControlId control) {
+  const LoadedControl& box = ResolveControl(window, control);
+  return box.data->kind == ControlKind::PicBox && !box.picture.empty();
+}

@@ -14,6 +14,7 @@
 //     return 0;
 //   }
 //   int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunProgram(ProgramEntry); }
+#include <cstdint>
 #include <variant>
 
 #include "runtime/values.h"
@@ -57,6 +58,12 @@ int RunMessageLoop();
 // be loaded (unknown id, already loaded, creation failed).
 bool LoadWindow(WindowId window, WindowId parent = NoWindow, bool modal = false);
 
+// Which load of the window is on the screen: 0 when it is not loaded,
+// otherwise a number no other load in this process has had. A handler that
+// lets messages run (the wait of a web request) compares it with the number
+// it began with: the window may have been closed, and loaded anew, meanwhile.
+std::uint64_t WindowLoadNumber(WindowId window);
+
 // ---- control properties ----
 
 using PropertyNumber = int;
@@ -80,6 +87,10 @@ using PropertyValue = std::variant<int, Text, Bytes>;
 PropertyValue GetControlProperty(WindowId window, ControlId control, PropertyNumber property);
 void SetControlProperty(WindowId window, ControlId control, PropertyNumber property,
                         const PropertyValue& value);
+
+// Whether the picture box shows a picture: its stored bytes decoded as one.
+// The same runtime errors as GetControlProperty.
+bool PicBoxShowsPicture(WindowId window, ControlId control);
 
 // ---- other operations ----
 

@@ -76,6 +76,8 @@ const WindowData* FindWindowData(WindowId id) {
 }
 
 LoadedWindow* AddLoadedWindow(std::unique_ptr<LoadedWindow> window) {
+  static std::uint64_t loads = 0;
+  window->loadNumber = ++loads;
   Loaded().push_back(std::move(window));
   return Loaded().back().get();
 }

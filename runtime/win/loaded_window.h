@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ struct LoadedControl {
 struct LoadedWindow {
   WindowData data;
   HWND hwnd = nullptr;
+  std::uint64_t loadNumber = 0;  // see WindowLoadNumber
   bool hasParent = false;
   // In creation order, which is also the Tab order.
   std::vector<std::unique_ptr<LoadedControl>> controls;
@@ -58,6 +60,7 @@ const WindowData* FindWindowData(WindowId id);
 
 // ---- loaded windows ----
 
+// Lists the window and gives it the next load number.
 LoadedWindow* AddLoadedWindow(std::unique_ptr<LoadedWindow> window);
 // Forgets the window; the caller has destroyed it.
 void RemoveLoadedWindow(LoadedWindow* window);

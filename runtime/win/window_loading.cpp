@@ -100,3 +100,8 @@ void LoadedWindowDestroyed(LoadedWindow* window) {
   RemoveLoadedWindow(window);
   if (endsWithLastWindow && !AnyWindowLoaded() && !CleanUpStarted()) PostQuitMessage(0);
 }
+
+std::uint64_t WindowLoadNumber(WindowId id) {
+  const LoadedWindow* window = FindLoadedWindow(id);
+  return window ? window->loadNumber : 0;
+}

@@ -38,13 +38,17 @@ TEST_F(Gui, TextPropertiesAreTheControlsWindowTexts) {
 TEST_F(Gui, PictureBytesReadBackExactlyAsStoredWhetherOrNotTheyDecode) {
   ClosesAtEnd closes{"GUI测试主窗口"};
   ASSERT_TRUE(LoadWindow(Main));
-  const Bytes cases[] = {ReadTestFile("res/button1.jpg"), Bytes{'G', 'I', 'F', 0, 1, 2, 0},
-                         Bytes{}, SolidBmp(3, 2, 0x123456)};
-  ASSERT_FALSE(cases[0].empty());
-  for (const Bytes& bytes : cases) {
+  const std::pair<Bytes, bool> cases[] = {{ReadTestFile("res/button1.jpg"), true},
+                                          {Bytes{'G', 'I', 'F', 0, 1, 2, 0}, false},
+                                          {Bytes{}, false},
+                                          {SolidBmp(3, 2, 0x123456), true}};
+  ASSERT_FALSE(cases[0].first.empty());
+  for (const auto& [bytes, decodes] : cases) {
     SetControlProperty(Main, MainPictureBox, PicBoxPicture, bytes);
     EXPECT_EQ(std::get<Bytes>(GetControlProperty(Main, MainPictureBox, PicBoxPicture)), bytes);
+    EXPECT_EQ(PicBoxShowsPicture(Main, MainPictureBox), decodes) << bytes.size() << " bytes";
   }
+  EXPECT_FALSE(PicBoxShowsPicture(Main, MainButton)) << "not a picture box";
 }
 
 TEST_F(Gui, DisplayModeIsClampedToTheThreeModes) {

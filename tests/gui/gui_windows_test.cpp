@@ -36,6 +36,28 @@ TEST_F(Gui, CreatedEventRunsOnceControlsExistAndBeforeTheWindowShows) {
   EXPECT_EQ(Log().size(), 1u);
 }
 
+TEST_F(Gui, EveryLoadOfAWindowHasANumberOfItsOwn) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  EXPECT_EQ(WindowLoadNumber(Main), 0u);
+  std::uint64_t inHandler = 0;
+  SetHook("Main.created", [&] { inHandler = WindowLoadNumber(Main); });
+  ASSERT_TRUE(LoadWindow(Main));
+  const std::uint64_t first = WindowLoadNumber(Main);
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(inHandler, first) << "loaded from the created event on";
+  ASSERT_TRUE(LoadWindow(Third));
+  EXPECT_NE(WindowLoadNumber(Third), first) << "another window";
+  SendMessageA(TopWindow("第三个窗口"), WM_CLOSE, 0, 0);
+  EXPECT_EQ(WindowLoadNumber(Third), 0u);
+
+  SendMessageA(TopWindow("GUI测试主窗口"), WM_CLOSE, 0, 0);
+  EXPECT_EQ(WindowLoadNumber(Main), 0u);
+  ASSERT_TRUE(LoadWindow(Main));
+  EXPECT_NE(WindowLoadNumber(Main), 0u);
+  EXPECT_NE(WindowLoadNumber(Main), first) << "loaded anew";
+  EXPECT_EQ(WindowLoadNumber(NeverStored), 0u);
+}
+
 TEST_F(Gui, WindowHasAFixedFrameItsStoredSizeCentredAndNoOwner) {
   ClosesAtEnd closes{"GUI测试主窗口"};
   ASSERT_TRUE(LoadWindow(Main));
