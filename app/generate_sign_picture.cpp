@@ -1,8 +1,84 @@
 // The generate flow: the typed lines of a template window become a rendered
 // sign picture that is shown, saved and confirmed.
-#include "app/handlers.h"
+#include "app/generate_flow.h"
 
-void GenerateSignPicture(const TemplateSpec&) {}
+#include "app/handlers.h"
+#include "app/saved_picture.h"
+#include "app/settings.h"
+#include "runtime/win/download_url.h"
+#include "runtime/win/gui.h"
+#include "text/text_between.h"
+#include "text/win/percent_encoding.h"
+#include "web/win/web_request.h"
+
+namespace {
+
+constexpr char GeneratingCaption[] = "正在生成_";
+constexpr char GeneratedCaption[] = "生成成功_";
+constexpr char RenderPath[] = "/aosbegin.php";
+constexpr char RndValue[] = "0.49613206564009654";
+// The dot belongs to the opening marker, not to the path.
+constexpr char OutputImageLeft[] = "<outputimg>.";
+constexpr char OutputImageRight[] = "</outputimg>";
+constexpr char SavedPictureName[] = "生成后的图(Vemro社区).gif";
+constexpr char ConfirmText[] = "图片已经保存在软件的根目录下，记住这一切都是Vemro软件为你做的！";
+constexpr int ConfirmFlags = 64;  // information icon, OK only
+
+bool IsSpaceOrControl(unsigned char byte) { return byte <= 0x20 || byte == 0x7F; }
+
+}  // namespace
+
+Text RenderUrl(const TemplateSpec& row, const std::vector<Text>& lines) {
+  auto line = [&](std::size_t k) { return k < lines.size() ? lines[k] : Text(); };
+  Text url = Text("http://") + ServiceHost + RenderPath + "?id=" + std::to_string(row.templateId) +
+             "&text1=" + line(0) + "&text2=" + line(1) + "&text3=" + line(2);
+  url += row.lineCount == 4 ? "&text4=" + line(3) : Text("&text4=undefined");
+  return url + "&text5=undefined&rnd=" + RndValue;
+}
+
+Text ResultPicturePath(const Text& replyText) {
+  const Text path = TextBetween(replyText, OutputImageLeft, OutputImageRight);
+  if (path.empty() || path[0] != '/') return Text();
+  for (char c : path) {
+    if (IsSpaceOrControl(static_cast<unsigned char>(c))) return Text();
+  }
+  return path;
+}
+
+void GenerateSignPicture(const TemplateSpec& row) {
+  const WindowId window = row.templateWindowId;
+  SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratingCaption));
+  std::vector<Text> lines;
+  for (int k = 0; k < row.lineCount; ++k) {
+    const PropertyValue typed = GetControlProperty(window, row.lineBoxes[k], EditBoxText);
+    lines.push_back(UrlEncodeText(std::get<Text>(typed)));
+  }
+  Text renderUrl = RenderUrl(row, lines);
+
+  // The wait handles window messages: the user may close this window (and
+  // even open it anew) before the reply is in. Then the run has nothing
+  // left to show its result in and ends without a word.
+  const std::uint64_t load = WindowLoadNumber(window);
+  WebRequestOptions get;
+  get.RequestMethod = 0;
+  const Text replyText = ToText(WebRequest(renderUrl, get));
+  if (WindowLoadNumber(window) != load) return;
+
+  const Text path = ResultPicturePath(replyText);
+  SetControlProperty(window, row.pictureBox, PicBoxDisplayMode,
+                     static_cast<int>(DisplayMode::Stretched));
+  SetControlProperty(window, row.pictureBox, PicBoxPicture,
+                     DownloadUrl(Text("http://") + ServiceHost + path));
+  SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratedCaption));
+
+  // Without a picture the earlier saved one stays: an error page or nothing
+  // at all is no sign picture worth replacing it with.
+  if (PicBoxShowsPicture(window, row.pictureBox)) {
+    const PropertyValue stored = GetControlProperty(window, row.pictureBox, PicBoxPicture);
+    SavePictureFile(GetProgramDirectory(), SavedPictureName, std::get<Bytes>(stored));
+  }
+  ShowMessageBox(ConfirmText, ConfirmFlags, SiteAddress);
+}
 
 void GenerateSignPicture1() { GenerateSignPicture(TemplateTable[0]); }
 void GenerateSignPicture2() { GenerateSignPicture(TemplateTable[1]); }
