@@ -318,6 +318,9 @@ TEST_F(ProgramTest, MainWindowShowsTheTenTemplatesAndTheNotice) {
   EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
   EXPECT_FALSE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 
+  // The program file carries its icon, the one windows without their own show.
+  EXPECT_EQ(ExtractIconExA((OwnDirectory() + "sign-maker-e2e.exe").c_str(), -1, nullptr, nullptr, 0), 1u);
+
   HWND group = GroupBoxOf(main);
   ASSERT_NE(group, nullptr);
   RECT groupRect = RectIn(group, main);

@@ -149,6 +149,10 @@ void StandInService::Serve(std::uintptr_t connection) {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(request);
     }
+    // Stop does not wait for a slow reply.
+    for (DWORD start = GetTickCount(); !stopping_ && GetTickCount() - start < DWORD(reply.delayMs);) {
+      Sleep(10);
+    }
     std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " +
                          StatusText(reply.status) + "\r\nContent-Type: " + reply.contentType +
                          "\r\nContent-Length: " + std::to_string(reply.body.size()) +

@@ -16,6 +16,7 @@ struct ServiceReply {
   int status = 200;
   std::string contentType = "image/gif";
   std::string body;
+  int delayMs = 0;  // a slow service: the reply goes out after this long
 };
 
 struct ReceivedRequest {
