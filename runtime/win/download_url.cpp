@@ -46,6 +46,13 @@ Bytes DownloadUrl(const Text& url) {
   InternetHandle request(HttpOpenRequestA(connection.get(), "GET", object.c_str(), "HTTP/1.0",
                                           nullptr, acceptTypes, flags, 0));
   if (!request) return {};
+  // Wine honours the receive time-out only when it is set on the request.
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                       INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    DWORD ms = option == INTERNET_OPTION_CONNECT_TIMEOUT ? kDownloadConnectTimeoutMs
+                                                         : kDownloadTransferTimeoutMs;
+    InternetSetOptionA(request.get(), option, &ms, sizeof ms);
+  }
   if (!HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) return {};
 
   Bytes body;

@@ -6,8 +6,14 @@
 // sent without further encoding) as "HTTP/1.0" with "Accept: */*", always
 // from the server and never into the download cache, following redirects.
 // The status is not looked at: an error page's body comes back like any
-// other. Blocks the calling thread and handles no window messages; it has no
-// time-out of its own.
+// other. Blocks the calling thread and handles no window messages. It waits
+// on the network as long as Windows' WinINet does by default (60 s to
+// connect, 30 s for each send and receive); these are set explicitly because
+// Wine has no such defaults, and a silent server would freeze the program.
 // Empty Bytes for an empty or unusable URL and when opening, connecting or
 // sending fails; the bytes read so far when reading fails midway.
 Bytes DownloadUrl(const Text& url);
+
+// The waits above, in milliseconds.
+constexpr unsigned long kDownloadConnectTimeoutMs = 60000;
+constexpr unsigned long kDownloadTransferTimeoutMs = 30000;

@@ -101,4 +101,15 @@ TEST(DownloadUrl, ARefusedConnectionGivesEmptyBytes) {
   EXPECT_TRUE(DownloadUrl("http://127.0.0.1:" + std::to_string(port) + "/x").empty());
 }
 
+// A server that takes the request and never answers must not hold the
+// program for ever: the download gives up after the receive time-out.
+TEST(DownloadUrl, GivesUpOnASilentServer) {
+  LoopbackServer silent(SilentReply());
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(DownloadUrl(silent.Url("/never")).empty());
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_GE(waited, kDownloadTransferTimeoutMs - 1000);
+  EXPECT_LT(waited, 4 * kDownloadTransferTimeoutMs);
+}
+
 }  // namespace
