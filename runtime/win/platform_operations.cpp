@@ -6,7 +6,13 @@
 #include "runtime/win/gui.h"
 
 int ShowMessageBox(const Text& text, int flags, const Text& caption) {
-  return MessageBoxA(nullptr, text.c_str(), caption.c_str(), UINT(flags) | MB_TASKMODAL);
+  const HWND activeBefore = GetActiveWindow();
+  const int pressed = MessageBoxA(nullptr, text.c_str(), caption.c_str(), UINT(flags) | MB_TASKMODAL);
+  // The task-modal box gives the thread's windows back their enabled state
+  // only once it is gone, so the activation finds no window to return to.
+  if (activeBefore && IsWindow(activeBefore) && IsWindowEnabled(activeBefore))
+    SetActiveWindow(activeBefore);
+  return pressed;
 }
 
 Text GetProgramDirectory() {

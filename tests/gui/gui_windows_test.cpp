@@ -220,4 +220,21 @@ TEST_F(Gui, MessageBoxHasNoOwnerAndTheTextCaptionAndButtonsGiven) {
   EXPECT_TRUE(seen.hasCancel);
 }
 
+TEST_F(Gui, AfterAMessageBoxTheWindowThatWasActiveIsActiveAgain) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND main = TopWindow("GUI测试主窗口");
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == main; }));
+  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    if (HWND box = FindWindowA("#32770", "确认")) {
+      KillTimer(nullptr, timer);
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  EXPECT_EQ(ShowMessageBox("已保存", MB_ICONINFORMATION, "确认"), IDOK);
+  PumpMessages();
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_TRUE(IsWindowEnabled(main));
+}
+
 }  // namespace
