@@ -5,25 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
-#include "tests/e2e/program_driver.h"
-#include "tests/e2e/stand_in_service.h"
+#include "tests/e2e/program_fixture.h"
 
 namespace {
 
-const std::string SiteAddress = SIGN_E2E_SITE_ADDRESS;
-const std::string MainCaption = "Vemro社区举牌生成器   " + SiteAddress + "荣誉出品";
 const std::string Notice = "更多举牌照正在制作中_\r\n\r\n\r\n" + std::string(25, ' ') +
                            "请关注：" + SiteAddress;
 constexpr char ThreeLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n\r\n第三段文字：";
 constexpr char TwoLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n";
 constexpr char FourLines[] =
     "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n\r\n第三段文字：\r\n\r\n\r\n第四段文字：";
-constexpr DWORD WaitMs = 20000;
 
 // What the user should find behind each template button.
 struct ExpectedTemplate {
@@ -54,8 +49,6 @@ std::string PreviewTarget(const ExpectedTemplate& t) {
   return std::string("/maker/thumbnails/") + t.previewFile;
 }
 
-std::string ButtonCaption(int n) { return "美女举牌" + std::to_string(n); }
-
 unsigned long long PreciseNow() {
   FILETIME now;
   GetSystemTimePreciseAsFileTime(&now);
@@ -75,8 +68,6 @@ struct BrowserEntry {
   std::string url;
 };
 
-std::string BrowserLogPath() { return OwnDirectory() + "browser-log.txt"; }
-
 std::vector<BrowserEntry> ReadBrowserLog() {
   std::vector<BrowserEntry> entries;
   std::ifstream log(BrowserLogPath());
@@ -89,197 +80,13 @@ std::vector<BrowserEntry> ReadBrowserLog() {
   return entries;
 }
 
-// Makes the test's recorder the prefix's handler of http URLs while the tests
-// run, and puts the earlier handler back afterwards.
-class BrowserHandler {
- public:
-  BrowserHandler() {
-    RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
-                    KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
-    char old[1024] = {};
-    DWORD size = sizeof old;
-    hadOld_ = RegQueryValueExA(key_, nullptr, nullptr, nullptr,
-                               reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
-    old_ = old;
-    std::string command = "\"" + OwnDirectory() + "url-recorder.exe\" \"%1\"";
-    RegSetValueExA(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                   DWORD(command.size() + 1));
-  }
-  ~BrowserHandler() {
-    if (hadOld_) {
-      RegSetValueExA(key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.c_str()),
-                     DWORD(old_.size() + 1));
-    } else {
-      RegDeleteValueA(key_, nullptr);
-    }
-    RegCloseKey(key_);
-  }
-
- private:
-  HKEY key_ = nullptr;
-  bool hadOld_ = false;
-  std::string old_;
-};
-
-// The picture box of a template window: its only child of that size.
-HWND PictureBoxOf(HWND window) {
-  for (HWND child : Descendants(window)) {
-    if (GetParent(child) == window && SameSize(WindowRectOf(child), 232, 312)) return child;
-  }
-  return nullptr;
-}
-
-HWND GroupBoxOf(HWND window) {
-  for (HWND child : Descendants(window)) {
-    if (ClassOf(child) == "Button" && (GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_GROUPBOX) {
-      return child;
-    }
-  }
-  return nullptr;
-}
-
-// The edit boxes of a window from top to bottom.
-std::vector<HWND> EditBoxesOf(HWND window) {
-  std::vector<HWND> boxes;
-  for (HWND child : Descendants(window)) {
-    if (lstrcmpiA(ClassOf(child).c_str(), "Edit") == 0) boxes.push_back(child);
-  }
-  std::sort(boxes.begin(), boxes.end(), [](HWND a, HWND b) {
-    return WindowRectOf(a).top < WindowRectOf(b).top;
-  });
-  return boxes;
-}
-
-// Samples near the four corners of the box's inside, clear of its border and
-// of the figure in the middle of the preview.
-std::vector<std::uint32_t> PictureBoxCorners(HWND pictureBox) {
-  RECT client;
-  GetClientRect(pictureBox, &client);
-  MapWindowPoints(pictureBox, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
-  ScreenCapture capture = CaptureScreen(client);
-  if (capture.width < 20 || capture.height < 20) return {};
-  int dx = capture.width / 16, dy = capture.height / 20;
-  return {capture.At(dx, dy), capture.At(capture.width - 1 - dx, dy),
-          capture.At(dx, capture.height - 1 - dy), capture.At(capture.width - 1 - dx, capture.height - 1 - dy)};
-}
-
 // Red, or red blended into the background at the edges of the letters.
 bool IsReddish(std::uint32_t pixel) {
   int r = int(pixel >> 16) & 0xFF, g = int(pixel >> 8) & 0xFF, b = int(pixel) & 0xFF;
   return r > g + 80 && r > b + 80;
 }
 
-// Wine paints asynchronously: waits until the box shows the colour.
-bool PictureBoxShows(HWND pictureBox, std::uint32_t colour) {
-  return WaitUntil([&] {
-    auto corners = PictureBoxCorners(pictureBox);
-    if (corners.empty()) return false;
-    for (auto c : corners) {
-      if (!ColoursClose(c, colour, 12)) return false;
-    }
-    return true;
-  }, WaitMs);
-}
-
-// Waits until the window has been drawn: an area not drawn yet reads back
-// black.
-bool WaitUntilPainted(HWND window) {
-  return WaitUntil([&] {
-    ScreenCapture capture = CaptureScreen(WindowRectOf(window));
-    std::size_t black = std::count(capture.pixels.begin(), capture.pixels.end(), 0u);
-    return !capture.pixels.empty() && black * 20 < capture.pixels.size();
-  }, WaitMs);
-}
-
-std::string Hex(std::uint32_t colour) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06X", colour);
-  return text;
-}
-
-std::string CornersText(HWND pictureBox) {
-  std::string text;
-  for (auto c : PictureBoxCorners(pictureBox)) text += Hex(c) + " ";
-  return text;
-}
-
-StandInService* service = nullptr;
-BrowserHandler* browserHandler = nullptr;
-
-class ProgramTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    CreateDirectoryA((OwnDirectory() + "screenshots").c_str(), nullptr);
-    SetEnvironmentVariableA("SIGN_E2E_BROWSER_LOG", BrowserLogPath().c_str());
-    browserHandler = new BrowserHandler;
-    service = new StandInService;
-    ASSERT_TRUE(service->Start(SIGN_E2E_PORT)) << "port " << SIGN_E2E_PORT << " is taken";
-  }
-  static void TearDownTestSuite() {
-    delete service;
-    delete browserHandler;
-  }
-
-  void SetUp() override {
-    DeleteFileA(BrowserLogPath().c_str());
-    service->ClearReplies();
-    service->ClearRequests();
-  }
-
-  // Starts the program and waits for its main window.
-  HWND Start() {
-    StartProgram(OwnDirectory() + "sign-maker-e2e.exe", program_);
-    if (!program_.Started()) return nullptr;
-    HWND main = nullptr;
-    WaitUntil([&] { return (main = MainWindow()) != nullptr; }, WaitMs);
-    return main;
-  }
-
-  HWND MainWindow() const {
-    for (HWND w : VisibleTopLevelWindows(program_.info.dwProcessId)) {
-      if (WindowText(w) == MainCaption) return w;
-    }
-    return nullptr;
-  }
-
-  // The template window opened by a press of 超级按钮N: a visible top-level
-  // window of the program other than the main window.
-  HWND OpenTemplate(HWND main, int n) {
-    HWND button = FindControl(main, "Button", ButtonCaption(n));
-    if (!button) return nullptr;
-    ClickButton(button);
-    HWND opened = nullptr;
-    WaitUntil([&] { return (opened = TemplateWindow(main)) != nullptr; }, WaitMs);
-    return opened;
-  }
-
-  HWND TemplateWindow(HWND main) const {
-    for (HWND w : VisibleTopLevelWindows(program_.info.dwProcessId)) {
-      if (w != main && ClassOf(w) != "#32770") return w;
-    }
-    return nullptr;
-  }
-
-  // Esc in the window; true once it is gone.
-  bool CloseWithEsc(HWND window) {
-    PressKey(window, VK_ESCAPE);
-    return WaitUntil([&] { return !IsWindow(window); }, WaitMs);
-  }
-
-  std::vector<std::string> RequestedTargets() const {
-    std::vector<std::string> targets;
-    for (const auto& request : service->Requests()) targets.push_back(request.target);
-    return targets;
-  }
-
-  void SaveScreenshot(HWND window, const std::string& name) {
-    EXPECT_TRUE(WaitUntilPainted(window));
-    std::string path = OwnDirectory() + "screenshots\\" + name + ".bmp";
-    EXPECT_TRUE(SaveBitmap(CaptureScreen(WindowRectOf(window)), path)) << path;
-  }
-
-  RunningProgram program_;
-};
+using ProgramTest = ProgramFixture;
 
 TEST_F(ProgramTest, HandsTheHomePageToTheBrowserBeforeTheMainWindowShows) {
   StartProgram(OwnDirectory() + "sign-maker-e2e.exe", program_);

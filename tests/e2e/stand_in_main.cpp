@@ -1,6 +1,6 @@
 // The stand-in service as a program of its own, for the run script: serves
-// the previews on 127.0.0.1:<port> and prints each request it receives, until
-// it is ended.
+// the previews, answers render requests and serves the result pictures on
+// 127.0.0.1:<port>, and prints each request it receives, until it is ended.
 //   stand-in-service.exe <port>
 #include <windows.h>
 

@@ -32,6 +32,12 @@ constexpr Preview Previews[] = {
 
 constexpr char PreviewPath[] = "/maker/thumbnails/";
 
+// The rendered pictures it serves; a render request always names the first,
+// an animated GIF.
+constexpr Preview Results[] = {P("1.gif", ResultPicture1), P("2.gif", ResultPicture2)};
+constexpr char ResultPath[] = "/maker/results/";
+constexpr char RenderRequestStart[] = "/aosbegin.php?";
+
 const char* StatusText(int status) {
   switch (status) {
     case 200: return "OK";
@@ -78,6 +84,16 @@ ServiceReply DefaultServiceReply(const std::string& target) {
     if (target == std::string(PreviewPath) + preview.file) {
       return {200, "image/gif", std::string(reinterpret_cast<const char*>(preview.data), preview.size)};
     }
+  }
+  for (const Preview& result : Results) {
+    if (target == std::string(ResultPath) + result.file) {
+      return {200, "image/gif", std::string(reinterpret_cast<const char*>(result.data), result.size)};
+    }
+  }
+  if (target.rfind(RenderRequestStart, 0) == 0) {
+    return {200, "text/html",
+            "<html><body><outputimg>." + std::string(ResultPath) + Results[0].file +
+                "</outputimg></body></html>"};
   }
   return {404, "text/html", "<html><body><h1>404 Not Found</h1>" + target + "</body></html>"};
 }
