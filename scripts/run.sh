@@ -5,7 +5,9 @@
 # With a display ($DISPLAY set), the program opens in a Wine virtual desktop
 # and the script returns when it is closed. Without one, it runs under a
 # headless X server; the script saves a screenshot of the main window to
-# <build root>/screenshots/main-window.png and then ends the program.
+# <build root>/screenshots/main-window.png, walks the main road (a template,
+# three lines, 生成) and saves the result with its confirmation to
+# <build root>/screenshots/generated.png, and then ends the program.
 #
 # Usage: scripts/run.sh            (build root: $BUILD_DIR, default ./build)
 set -euo pipefail
@@ -21,9 +23,10 @@ dir="$build_root/x86_64"
   -DSIGN_DEPS_DIR="${SIGN_DEPS_DIR:-$build_root/deps}" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-x86_64-w64-mingw32.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-exec" >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target sign-maker stand-in-service
+cmake --build "$dir" -j "$(nproc)" --target sign-maker stand-in-service main-road-demo
 program="$dir/app/sign-maker.exe"
 stand_in="$dir/tests/e2e/stand-in-service.exe"
+demo="$dir/tests/e2e/main-road-demo.exe"
 
 # The service host compiled into the program (the build option SERVICE_HOST).
 service_host=$(sed -n 's/^SERVICE_HOST:STRING=//p' "$dir/CMakeCache.txt")
@@ -43,9 +46,13 @@ fi
 stand_in_pid=
 program_pid=
 stop_all() {
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
-  [[ -n $stand_in_pid ]] && kill "$stand_in_pid" 2>/dev/null
-  wait 2>/dev/null
+  local pid
+  # Only these two: a bare `wait` would also wait for the X server, which
+  # wine_session_stop ends only afterwards.
+  for pid in $program_pid $stand_in_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   wine_session_stop
 }
 trap stop_all EXIT
@@ -82,3 +89,13 @@ else
   import -window root "$shot"
 fi
 echo "screenshot of the main window: $shot"
+
+# The main road, driven through ordinary window messages as a user's clicks.
+[[ -n $stand_in_pid ]] || exit 0
+road="$build_root/screenshots/generated"
+if timeout 120 "$WINE64" "$demo" "Z:${road//\//\\}.bmp"; then
+  convert "$road.bmp" "$road.png" && rm -f "$road.bmp"
+  echo "screenshot of a generated sign and its confirmation: $road.png"
+else
+  echo "the generate road could not be walked (see above)" >&2
+fi

@@ -98,14 +98,6 @@ std::string CaptionOf(HWND window) {
   return text;
 }
 
-// 按钮1: the window's push button that is not the group box.
-HWND GenerateButtonOf(HWND window) {
-  for (HWND child : Descendants(window)) {
-    if (ClassOf(child) == "Button" && SameSize(WindowRectOf(child), 96, 40)) return child;
-  }
-  return nullptr;
-}
-
 bool CaptionBecomes(HWND button, const std::string& caption) {
   return WaitUntil([&] { return CaptionOf(button) == caption; }, WaitMs);
 }

@@ -49,35 +49,6 @@ std::string Hex(std::uint32_t colour) {
 
 std::string BrowserLogPath() { return OwnDirectory() + "browser-log.txt"; }
 
-std::string ButtonCaption(int n) { return "美女举牌" + std::to_string(n); }
-
-HWND PictureBoxOf(HWND window) {
-  for (HWND child : Descendants(window)) {
-    if (GetParent(child) == window && SameSize(WindowRectOf(child), 232, 312)) return child;
-  }
-  return nullptr;
-}
-
-HWND GroupBoxOf(HWND window) {
-  for (HWND child : Descendants(window)) {
-    if (ClassOf(child) == "Button" && (GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_GROUPBOX) {
-      return child;
-    }
-  }
-  return nullptr;
-}
-
-std::vector<HWND> EditBoxesOf(HWND window) {
-  std::vector<HWND> boxes;
-  for (HWND child : Descendants(window)) {
-    if (lstrcmpiA(ClassOf(child).c_str(), "Edit") == 0) boxes.push_back(child);
-  }
-  std::sort(boxes.begin(), boxes.end(), [](HWND a, HWND b) {
-    return WindowRectOf(a).top < WindowRectOf(b).top;
-  });
-  return boxes;
-}
-
 std::vector<std::uint32_t> PictureBoxCorners(HWND pictureBox) {
   RECT client;
   GetClientRect(pictureBox, &client);

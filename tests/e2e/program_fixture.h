@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_controls.h"
 #include "tests/e2e/program_driver.h"
 #include "tests/e2e/stand_in_service.h"
 
 inline constexpr DWORD WaitMs = 20000;
 inline const std::string SiteAddress = SIGN_E2E_SITE_ADDRESS;
-inline const std::string MainCaption = "Vemro社区举牌生成器   " + SiteAddress + "荣誉出品";
+inline const std::string MainCaption = MainWindowCaption(SiteAddress);
 
 // Where the tests' URL handler logs what it is handed.
 std::string BrowserLogPath();
-
-// The caption of 超级按钮N.
-std::string ButtonCaption(int n);
-
-// The picture box of a template window: its only child of that size.
-HWND PictureBoxOf(HWND window);
-HWND GroupBoxOf(HWND window);
-// The edit boxes of a window from top to bottom.
-std::vector<HWND> EditBoxesOf(HWND window);
 
 // Samples near the four corners of the box's inside, clear of its border and
 // of the figure in the middle of the picture.
