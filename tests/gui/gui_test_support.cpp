@@ -66,17 +66,22 @@ HWND TopWindow(const char* caption) {
   return search.found;
 }
 
-HWND Control(HWND parent, const char* className, const std::string& text) {
+namespace {
+
+// The first control below `parent` of that class (case aside) and, when
+// `text` is given, that text.
+HWND FindChild(HWND parent, const char* className, const std::string* text) {
   struct Search {
     const char* className;
     const std::string* text;
     HWND found;
-  } search = {className, &text, nullptr};
+  } search = {className, text, nullptr};
   EnumChildWindows(
       parent,
       [](HWND hwnd, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
-        if (lstrcmpiA(ClassOf(hwnd).c_str(), s->className) == 0 && TextOf(hwnd) == *s->text) {
+        if (lstrcmpiA(ClassOf(hwnd).c_str(), s->className) == 0 &&
+            (!s->text || TextOf(hwnd) == *s->text)) {
           s->found = hwnd;
           return FALSE;
         }
@@ -86,22 +91,20 @@ HWND Control(HWND parent, const char* className, const std::string& text) {
   return search.found;
 }
 
-HWND ControlOfClass(HWND parent, const char* className) {
-  std::pair<const char*, HWND> search = {className, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<std::pair<const char*, HWND>*>(data);
-        if (lstrcmpiA(ClassOf(hwnd).c_str(), s->first) == 0) {
-          s->second = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.second;
+// 0xRRGGBB from the system's 0x00BBGGRR.
+std::uint32_t Rgb(COLORREF colour) {
+  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
 }
 
+}  // namespace
+
+HWND Control(HWND parent, const char* className, const std::string& text) {
+  return FindChild(parent, className, &text);
+}
+
+HWND ControlOfClass(HWND parent, const char* className) {
+  return FindChild(parent, className, nullptr);
+}
 
 void PressKey(WORD key, bool shift) {
   std::vector<INPUT> inputs;
@@ -158,12 +161,11 @@ std::uint32_t PixelAt(HWND hwnd, int x, int y) {
   HDC dc = GetDC(hwnd);
   COLORREF colour = GetPixel(dc, x, y);
   ReleaseDC(hwnd, dc);
-  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  return Rgb(colour);
 }
 
 std::uint32_t ButtonFace() {
-  COLORREF face = GetSysColor(COLOR_BTNFACE);
-  return (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  return Rgb(GetSysColor(COLOR_BTNFACE));
 }
 
 // The colour on the screen at a point of a window (its frame included).
@@ -173,6 +175,6 @@ std::uint32_t ScreenPixel(HWND hwnd, int x, int y) {
   HDC screen = GetDC(nullptr);
   COLORREF colour = GetPixel(screen, rect.left + x, rect.top + y);
   ReleaseDC(nullptr, screen);
-  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  return Rgb(colour);
 }
 
