@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,14 @@ std::string TempFile(const std::string& name) {
                      "_" + name + ".log";
   DeleteFileA(path.c_str());
   return path;
+}
+
+// The lines of a log file; none when it is not there (yet).
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
 }
 
 // The fixture process; killed when a test leaves it running.
@@ -68,12 +75,7 @@ class Fixture {
     return code;
   }
 
-  std::vector<std::string> Log() const {
-    std::vector<std::string> lines;
-    std::ifstream file(log_);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Log() const { return ReadLines(log_); }
 
   // A visible top-level window of the fixture with that class and caption.
   HWND WaitForWindow(const char* className, const char* caption) const {
@@ -232,9 +234,7 @@ TEST(OpenUrlInBrowser, HandsTheUrlToTheShellsOpenVerbShownNormally) {
   const DWORD start = GetTickCount();
   while (lines.size() < 2 && GetTickCount() - start < kTimeLimitMs) {
     Sleep(50);
-    lines.clear();
-    std::ifstream file(log);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    lines = ReadLines(log);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"signtest://www.example.com/举牌?a=1&b=2",
                                              "show " + std::to_string(SW_SHOWNORMAL)}));
