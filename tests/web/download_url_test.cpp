@@ -8,13 +8,11 @@
 
 namespace {
 
-Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
 TEST(DownloadUrl, SendsAPlainHttp10GetWithoutTheFragment) {
   LoopbackServer server(Reply(HttpReply("HTTP/1.1 200 OK", "", "hello")));
   ASSERT_TRUE(server.Listening());
 
-  EXPECT_EQ(DownloadUrl(server.Url("/pic.gif?a=1&b=%41#frag")), AsBytes("hello"));
+  EXPECT_EQ(DownloadUrl(server.Url("/pic.gif?a=1&b=%41#frag")), ToBytes("hello"));
 
   ASSERT_EQ(server.Received().size(), 1u);
   EXPECT_EQ(server.Received()[0],
@@ -48,7 +46,7 @@ TEST(DownloadUrl, ReturnsTheBodyAsReceived) {
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer server(c.reply);
-    EXPECT_EQ(DownloadUrl(server.Url("/x")), AsBytes(c.expected));
+    EXPECT_EQ(DownloadUrl(server.Url("/x")), ToBytes(c.expected));
   }
 }
 
@@ -59,7 +57,7 @@ TEST(DownloadUrl, FollowsRedirects) {
     }
     return Reply(HttpReply("HTTP/1.1 200 OK", "", "new place"));
   });
-  EXPECT_EQ(DownloadUrl(server.Url("/old")), AsBytes("new place"));
+  EXPECT_EQ(DownloadUrl(server.Url("/old")), ToBytes("new place"));
   EXPECT_EQ(server.Received().size(), 2u);
 }
 
@@ -69,8 +67,8 @@ TEST(DownloadUrl, AlwaysAsksTheServer) {
     std::string body = "answer " + std::to_string(++served);
     return Reply(HttpReply("HTTP/1.1 200 OK", "Cache-Control: max-age=3600\r\n", body));
   });
-  EXPECT_EQ(DownloadUrl(server.Url("/same")), AsBytes("answer 1"));
-  EXPECT_EQ(DownloadUrl(server.Url("/same")), AsBytes("answer 2"));
+  EXPECT_EQ(DownloadUrl(server.Url("/same")), ToBytes("answer 1"));
+  EXPECT_EQ(DownloadUrl(server.Url("/same")), ToBytes("answer 2"));
 }
 
 TEST(DownloadUrl, UnusableUrlsGiveEmptyBytesWithoutAConnection) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
 const std::string kDefaultAgentLine =
     "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 2.0.50727; "
     ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022)\r\n";
@@ -39,7 +37,7 @@ TEST(WebRequest, TheRenderRequest) {
   });
   Text url = server.Url("/render?id=1&t1=%D6%D0");
 
-  EXPECT_EQ(WebRequest(url), AsBytes("<outputimg>./out/1.gif</outputimg>"));
+  EXPECT_EQ(WebRequest(url), ToBytes("<outputimg>./out/1.gif</outputimg>"));
 
   const std::vector<std::string> received = server.Received();
   ASSERT_EQ(received.size(), 2u);
@@ -79,7 +77,7 @@ TEST(WebRequest, SendsTheCallersRequest) {
       {"POST with a body",
        [](WebRequestOptions& o) {
          o.RequestMethod = 1;
-         o.PostBody = AsBytes(std::string("a=1&b\0=2", 8) + "xyz");
+         o.PostBody = ToBytes(std::string("a=1&b\0=2", 8) + "xyz");
        },
        [](const LoopbackServer& s) {
          return kDefaultAgentLine + kAcceptLine + Referer(s, "/p") + kLanguageLine +
@@ -101,7 +99,7 @@ TEST(WebRequest, SendsTheCallersRequest) {
       {"only method 1 is POST",
        [](WebRequestOptions& o) {
          o.RequestMethod = 2;
-         o.PostBody = AsBytes("ignored");
+         o.PostBody = ToBytes("ignored");
        },
        [](const LoopbackServer& s) {
          return kDefaultAgentLine + kAcceptLine + Referer(s, "/p") + kLanguageLine + "\r\n";
@@ -119,7 +117,7 @@ TEST(WebRequest, SendsTheCallersRequest) {
     Text url = server.Url("/p");
     WebRequestOptions options;
     c.set(options);
-    EXPECT_EQ(WebRequest(url, options), AsBytes("ok"));
+    EXPECT_EQ(WebRequest(url, options), ToBytes("ok"));
     ASSERT_EQ(server.Received().size(), 1u);
     EXPECT_EQ(server.Received()[0], RequestHead(c.method, "/p", server) + c.rest(server));
   }
@@ -159,7 +157,7 @@ TEST(WebRequest, ReturnsTheReplyAndItsRawHeaders) {
     options.AllowRedirects = false;
     options.RawResponseHeaders = &rawHeaders;
     options.ReceivedCookies = &cookies;
-    EXPECT_EQ(WebRequest(url, options), AsBytes(c.body));
+    EXPECT_EQ(WebRequest(url, options), ToBytes(c.body));
     EXPECT_EQ(rawHeaders, c.rawHeaders);
     EXPECT_EQ(cookies, "");  // replaced even when nothing was received
     EXPECT_EQ(server.Received().size(), 1u);
@@ -186,7 +184,7 @@ TEST(WebRequest, ConvertsTheReplyAsAsked) {
     Text url = server.Url("/p");
     WebRequestOptions options;
     options.ReplyConversion = c.conversion;
-    EXPECT_EQ(WebRequest(url, options), AsBytes(c.result));
+    EXPECT_EQ(WebRequest(url, options), ToBytes(c.result));
   }
 }
 
@@ -240,7 +238,7 @@ TEST(WebRequest, AnEmptyUrlSendsNothing) {
 TEST(WebRequest, AUrlWithoutSchemeGetsHttpInFrontInTheCallersVariable) {
   LoopbackServer server(Reply(HttpReply("HTTP/1.1 200 OK", "", "ok")));
   Text url = server.HostAndPort() + "/p";
-  EXPECT_EQ(WebRequest(url), AsBytes("ok"));
+  EXPECT_EQ(WebRequest(url), ToBytes("ok"));
   EXPECT_EQ(url, server.Url("/p"));
 
   // The comparison is exact: capitals and a leading space are no scheme. The
@@ -283,7 +281,7 @@ TEST(WebRequest, AProxyIsUsedForHttp) {
   Text url = "http://sign.invalid/render?id=1";
   WebRequestOptions options;
   options.ProxyServer = proxy.HostAndPort();
-  EXPECT_EQ(WebRequest(url, options), AsBytes("via proxy"));
+  EXPECT_EQ(WebRequest(url, options), ToBytes("via proxy"));
   ASSERT_EQ(proxy.Received().size(), 1u);
   EXPECT_EQ(proxy.Received()[0],
             "GET http://sign.invalid:80/render?id=1 HTTP/1.1\r\nHost: sign.invalid\r\n" +

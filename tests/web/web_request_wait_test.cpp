@@ -12,8 +12,6 @@
 
 namespace {
 
-Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
 // A message-only window that runs `onMessage` for WM_APP.
 class AppMessageWindow {
  public:
@@ -81,7 +79,7 @@ TEST(WebRequestWait, AMessagePostedDuringTheRequestIsHandledBeforeItReturns) {
   PostQuitMessage(7);
   Text url = server.Url("/p");
 
-  EXPECT_EQ(WebRequest(url), AsBytes("slow"));
+  EXPECT_EQ(WebRequest(url), ToBytes("slow"));
   poster.join();
 
   EXPECT_TRUE(handled);  // nothing else handles messages in this test
@@ -108,7 +106,7 @@ TEST(WebRequestWait, ANestedRequestThatOutlastsTheOuterWaitTimesItOut) {
   options.TimeoutSeconds = 1;
 
   EXPECT_EQ(WebRequest(url, options), TimeoutReply());
-  EXPECT_EQ(innerReply, AsBytes("inner"));
+  EXPECT_EQ(innerReply, ToBytes("inner"));
   EXPECT_EQ(outerServer.Received().size(), 1u);
 }
 
