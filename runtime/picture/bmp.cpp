@@ -94,7 +94,7 @@ void DecodeRows(const std::uint8_t* rows, std::int64_t stride, const DibHeader& 
           out[x] = OpaqueRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
           continue;
         case 16:
-          value = static_cast<std::uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
+          value = ByteSpan{row + 2 * x, 2}.Le16(0);
           break;
         case 32:
           value = ByteSpan{row + 4 * x, 4}.Le32(0);
