@@ -190,10 +190,7 @@ class GenerateTest : public ProgramFixture {
   void TearDown() override { RemoveSavedPicture(); }
 
   HWND MessageBoxShown() const {
-    for (HWND w : VisibleTopLevelWindows(program_.info.dwProcessId)) {
-      if (ClassOf(w) == "#32770") return w;
-    }
-    return nullptr;
+    return OtherTopLevelWindow(program_.info.dwProcessId, nullptr, /*dialog=*/true);
   }
 
   HWND WaitForMessageBox() const {

@@ -21,15 +21,6 @@ int Fail(const char* step) {
   return 1;
 }
 
-// A visible top-level window of the process other than `except`, of the
-// dialog class or not.
-HWND OtherWindow(DWORD processId, HWND except, bool dialog) {
-  for (HWND w : VisibleTopLevelWindows(processId)) {
-    if (w != except && (ClassOf(w) == "#32770") == dialog) return w;
-  }
-  return nullptr;
-}
-
 RECT Union(const RECT& a, const RECT& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
           std::max(a.bottom, b.bottom)};
@@ -50,8 +41,10 @@ int main(int argc, char** argv) {
   if (!templateButton) return Fail("no template button");
   ClickButton(templateButton);
   HWND window = nullptr;
-  if (!WaitUntil([&] { return (window = OtherWindow(processId, main, false)) != nullptr; }, WaitMs))
-    return Fail("no template window");
+  auto templateWindow = [&] {
+    return (window = OtherTopLevelWindow(processId, main, false)) != nullptr;
+  };
+  if (!WaitUntil(templateWindow, WaitMs)) return Fail("no template window");
 
   const char* lines[] = {"你好，举牌！", "Hello Vemro", "2024"};
   std::vector<HWND> boxes = EditBoxesOf(window);
@@ -64,8 +57,10 @@ int main(int argc, char** argv) {
   if (!generate) return Fail("no generate button");
   ClickButton(generate);
   HWND box = nullptr;
-  if (!WaitUntil([&] { return (box = OtherWindow(processId, nullptr, true)) != nullptr; }, WaitMs))
-    return Fail("no confirmation");
+  auto confirmation = [&] {
+    return (box = OtherTopLevelWindow(processId, nullptr, true)) != nullptr;
+  };
+  if (!WaitUntil(confirmation, WaitMs)) return Fail("no confirmation");
 
   Sleep(1500);  // the box and the picture are painted a moment later
   const bool saved = SaveBitmap(CaptureScreen(Union(WindowRectOf(window), WindowRectOf(box))), argv[1]);

@@ -74,6 +74,13 @@ std::vector<HWND> VisibleTopLevelWindows(DWORD processId) {
   return search.found;
 }
 
+HWND OtherTopLevelWindow(DWORD processId, HWND except, bool dialog) {
+  for (HWND w : VisibleTopLevelWindows(processId)) {
+    if (w != except && (ClassOf(w) == "#32770") == dialog) return w;
+  }
+  return nullptr;
+}
+
 std::vector<HWND> Descendants(HWND window) {
   std::vector<HWND> found;
   EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&found));

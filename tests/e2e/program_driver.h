@@ -34,6 +34,9 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
 // The visible top-level windows of a process.
 std::vector<HWND> VisibleTopLevelWindows(DWORD processId);
+// One of them other than `except`: a dialog box (a message box, say) when
+// `dialog`, else any window that is not one; null when there is none.
+HWND OtherTopLevelWindow(DWORD processId, HWND except, bool dialog);
 // All descendants of a window, in creation order.
 std::vector<HWND> Descendants(HWND window);
 

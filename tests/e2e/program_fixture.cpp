@@ -133,10 +133,7 @@ HWND ProgramFixture::OpenTemplate(HWND main, int n) {
 }
 
 HWND ProgramFixture::TemplateWindow(HWND main) const {
-  for (HWND w : VisibleTopLevelWindows(program_.info.dwProcessId)) {
-    if (w != main && ClassOf(w) != "#32770") return w;
-  }
-  return nullptr;
+  return OtherTopLevelWindow(program_.info.dwProcessId, main, /*dialog=*/false);
 }
 
 bool ProgramFixture::CloseWithEsc(HWND window) {
