@@ -22,11 +22,11 @@ HandOver& Offers() {
   return *handOver;
 }
 
-}  // namespace
-
 void CloseInternetHandle(void* handle) {
   CallDeclaredFunction<BOOL(HINTERNET)>(kInternetCloseHandle, handle);
 }
+
+}  // namespace
 
 bool WorkerHandles::Keep(void* handle) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -55,6 +55,3 @@ void OfferWorkerHandles(FileNumber file, std::shared_ptr<WorkerHandles> handles)
 std::shared_ptr<WorkerHandles> TakeWorkerHandles(FileNumber file);
 // Drops an offer that no worker took.
 void WithdrawWorkerHandles(FileNumber file);
-
-// Closes one WinINet handle.
-void CloseInternetHandle(void* handle);
