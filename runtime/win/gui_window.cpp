@@ -129,3 +129,7 @@ void RestoreDisabledWindows(LoadedWindow& window) {
     if (IsWindow(hwnd)) EnableWindow(hwnd, wasEnabled);
   }
 }
+
+void ReturnActivation(HWND activeBefore) {
+  if (IsWindow(activeBefore) && IsWindowEnabled(activeBefore)) SetActiveWindow(activeBefore);
+}

@@ -14,5 +14,9 @@ void ShowLoadedWindow(LoadedWindow& window);
 // Gives the windows that a modal load disabled their earlier state back.
 void RestoreDisabledWindows(LoadedWindow& window);
 
+// Activates again the window that was active before a modal window showed,
+// unless it is gone or disabled by now. Nothing for null.
+void ReturnActivation(HWND activeBefore);
+
 // Called when a loaded window is gone for good (window_loading.cpp).
 void LoadedWindowDestroyed(LoadedWindow* window);

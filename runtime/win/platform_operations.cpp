@@ -4,14 +4,14 @@
 #include <shellapi.h>
 
 #include "runtime/win/gui.h"
+#include "runtime/win/gui_window.h"
 
 int ShowMessageBox(const Text& text, int flags, const Text& caption) {
   const HWND activeBefore = GetActiveWindow();
   const int pressed = MessageBoxA(nullptr, text.c_str(), caption.c_str(), UINT(flags) | MB_TASKMODAL);
   // The task-modal box gives the thread's windows back their enabled state
   // only once it is gone, so the activation finds no window to return to.
-  if (activeBefore && IsWindow(activeBefore) && IsWindowEnabled(activeBefore))
-    SetActiveWindow(activeBefore);
+  ReturnActivation(activeBefore);
   return pressed;
 }
 

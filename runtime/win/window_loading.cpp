@@ -76,8 +76,7 @@ bool LoadWindow(WindowId id, WindowId parent, bool modal) {
   DisableOtherWindows(*window);
   RunNestedLoop(hwnd);
   if (LoadedWindow* still = LoadedWindowOf(hwnd)) RestoreDisabledWindows(*still);
-  if (activeBefore != hwnd && IsWindow(activeBefore) && IsWindowEnabled(activeBefore))
-    SetActiveWindow(activeBefore);
+  if (activeBefore != hwnd) ReturnActivation(activeBefore);
   return true;
 }
 
