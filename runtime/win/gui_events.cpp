@@ -11,8 +11,6 @@ int creatingDepth = 0;  // main thread only
 
 void StopEvents() { eventsStopped = true; }
 
-bool EventsStopped() { return eventsStopped; }
-
 CreatingControls::CreatingControls() { ++creatingDepth; }
 
 CreatingControls::~CreatingControls() { --creatingDepth; }

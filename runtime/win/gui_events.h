@@ -10,7 +10,6 @@ void RaiseEvent(LoadedWindow& window, ControlId control, EventNumber event);
 
 // From now on no handler runs again. Any thread.
 void StopEvents();
-bool EventsStopped();
 
 // No handler runs while one of these lives.
 class CreatingControls {
