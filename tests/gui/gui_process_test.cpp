@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/win/gui.h"
+#include "tests/gui/gui_test_support.h"
 
 namespace {
 
@@ -114,30 +115,6 @@ class Fixture {
   bool started_ = false;
 };
 
-// A child control anywhere below `parent` with that class and text.
-HWND FindControl(HWND parent, const char* className, const char* text) {
-  struct Search {
-    const char* className;
-    const char* text;
-    HWND found;
-  } search = {className, text, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char name[64] = {}, caption[256] = {};
-        GetClassNameA(hwnd, name, sizeof(name));
-        GetWindowTextA(hwnd, caption, sizeof(caption));
-        if (lstrcmpiA(name, s->className) == 0 && strcmp(caption, s->text) == 0) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 long Count(const std::vector<std::string>& log, const std::string& line) {
   return std::count(log.begin(), log.end(), line);
 }
@@ -145,7 +122,7 @@ long Count(const std::vector<std::string>& log, const std::string& line) {
 HWND MainWindowOf(const Fixture& fixture) { return fixture.WaitForWindow("SignWindow", "GUI测试主窗口"); }
 
 void ClickMainButton(HWND main) {
-  HWND button = FindControl(main, "Button", "生成");
+  HWND button = Control(main, "Button", "生成");
   ASSERT_NE(button, nullptr);
   PostMessageA(button, BM_CLICK, 0, 0);
 }
@@ -165,7 +142,7 @@ TEST(ProgramEnd, EscInAControlOfTheStartWindowEndsTheProgram) {
   ASSERT_TRUE(fixture.started());
   HWND main = MainWindowOf(fixture);
   ASSERT_NE(main, nullptr);
-  HWND edit = FindControl(main, "Edit", "");
+  HWND edit = Control(main, "Edit", "");
   ASSERT_NE(edit, nullptr);
   PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
   EXPECT_EQ(fixture.WaitForExit(), 0u);
@@ -279,7 +256,7 @@ TEST_P(RuntimeErrorReport, ShowsTheReportThenEndsWithMinusOneWithoutEndRoutine) 
 
   if (main) {
     // A click while the report shows runs no handler.
-    HWND pictureButton = FindControl(main, "Button", "超级按钮1");
+    HWND pictureButton = Control(main, "Button", "超级按钮1");
     ASSERT_NE(pictureButton, nullptr);
     SendMessageTimeoutA(pictureButton, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
     if (std::string(c.scenario) == "error-thread") {

@@ -1,6 +1,6 @@
 #pragma once
-// What the in-process GUI tests share: the runtime started once with the
-// tests' window data, message pumping, finding windows, input through the
+// What the GUI tests share: the runtime started once with the tests' window
+// data, message pumping, finding windows and controls, input through the
 // system and reading pixels.
 #include <gtest/gtest.h>
 #include <windows.h>
