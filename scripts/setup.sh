@@ -50,6 +50,11 @@ EOF
 }
 
 generate_locale() {
+  # Listed in /etc/locale.gen too, so that a later locale-gen (which runs
+  # whenever the locales package is upgraded) keeps it.
+  if [[ -f /etc/locale.gen ]] && ! grep -q '^zh_CN\.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+  fi
   if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
     log "generating zh_CN.UTF-8"
     localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
