@@ -11,9 +11,23 @@
 
 #include "runtime/picture/picture.h"
 #include "runtime/values.h"
+#include "runtime/win/offscreen_bitmap.h"
 #include "runtime/win/window_data.h"
 
 struct LoadedWindow;
+
+// What a picture box's drawn client area shows besides its picture.
+struct PictureBoxLook {
+  std::size_t frame = 0;
+  DisplayMode mode = DisplayMode::NaturalSize;
+  int width = 0;
+  int height = 0;
+  COLORREF background = 0;
+};
+inline bool operator==(const PictureBoxLook& a, const PictureBoxLook& b) {
+  return a.frame == b.frame && a.mode == b.mode && a.width == b.width && a.height == b.height &&
+         a.background == b.background;
+}
 
 struct LoadedControl {
   const ControlData* data = nullptr;
@@ -28,6 +42,10 @@ struct LoadedControl {
   Bytes pictureBytes;
   std::size_t frame = 0;
   DisplayMode displayMode = DisplayMode::NaturalSize;
+  // Picture box: its client area as last drawn, which a repaint copies, and
+  // the look it was drawn in; no bitmap when the picture changed since.
+  OffscreenBitmap drawn;
+  PictureBoxLook drawnLook;
 
   // Picture button: whether the mouse is over it.
   bool hover = false;

@@ -21,21 +21,34 @@ void ScheduleNextFrame(LoadedControl& box) {
   }
 }
 
+// Draws the box's client area into its kept bitmap: the background, and the
+// picture's current frame over it as the display mode places it.
+void DrawBox(LoadedControl& box, HDC like, const PictureBoxLook& look) {
+  box.drawn = OffscreenBitmap(like, look.width, look.height);
+  HDC dc = box.drawn.dc();
+  const RECT client = {0, 0, look.width, look.height};
+  HBRUSH brush = CreateSolidBrush(look.background);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  if (!box.picture.empty()) {
+    RECT target = PlacePicture(look.mode, box.picture.width, box.picture.height, client);
+    DrawPictureFrame(dc, box.picture, look.frame, target, {look.background, {}, false});
+  }
+  box.drawnLook = look;
+}
+
+// Copies the kept drawing to the screen, drawing it anew first when the
+// picture, frame, display mode, size or background changed since.
 void Paint(HWND hwnd) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
   RECT client;
   GetClientRect(hwnd, &client);
   if (LoadedControl* box = LoadedControlOf(hwnd)) {
-    BufferedPaint buffer(dc, client);
-    const COLORREF background = BackgroundOf(*box);
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(buffer.dc(), &client, brush);
-    DeleteObject(brush);
-    if (!box->picture.empty()) {
-      RECT target = PlacePicture(box->displayMode, box->picture.width, box->picture.height, client);
-      DrawPictureFrame(buffer.dc(), box->picture, box->frame, target, {background, {}, false});
-    }
+    const PictureBoxLook look = {box->frame, box->displayMode, client.right, client.bottom,
+                                 BackgroundOf(*box)};
+    if (!box->drawn.dc() || !(box->drawnLook == look)) DrawBox(*box, dc, look);
+    BitBlt(dc, 0, 0, look.width, look.height, box->drawn.dc(), 0, 0, SRCCOPY);
   }
   EndPaint(hwnd, &paint);
 }
@@ -84,6 +97,7 @@ void SetPictureBoxPicture(LoadedControl& box, const Bytes& bytes) {
   box.pictureBytes = bytes;
   box.picture = DecodePicture(bytes);
   box.frame = 0;
+  box.drawn = {};
   ScheduleNextFrame(box);
   InvalidateRect(box.hwnd, nullptr, FALSE);
 }

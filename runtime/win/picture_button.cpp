@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/win/offscreen_bitmap.h"
 #include "runtime/win/picture_drawing.h"
 
 namespace {

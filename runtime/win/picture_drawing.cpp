@@ -90,20 +90,3 @@ RECT PlacePicture(DisplayMode mode, int pictureWidth, int pictureHeight, const R
 unsigned FrameDelayMs(const PictureFrame& frame) {
   return frame.delayMs <= 10 ? 100u : unsigned(frame.delayMs);
 }
-
-BufferedPaint::BufferedPaint(HDC target, const RECT& area) : target_(target), area_(area) {
-  memory_ = CreateCompatibleDC(target);
-  bitmap_ = CreateCompatibleBitmap(target, std::max<LONG>(1, area.right - area.left),
-                                   std::max<LONG>(1, area.bottom - area.top));
-  previous_ = SelectObject(memory_, bitmap_);
-  SetWindowOrgEx(memory_, area.left, area.top, nullptr);
-}
-
-BufferedPaint::~BufferedPaint() {
-  SetWindowOrgEx(memory_, 0, 0, nullptr);
-  BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_,
-         0, 0, SRCCOPY);
-  SelectObject(memory_, previous_);
-  DeleteObject(bitmap_);
-  DeleteDC(memory_);
-}

@@ -27,21 +27,3 @@ RECT PlacePicture(DisplayMode mode, int pictureWidth, int pictureHeight, const R
 // How long a frame of an animation shows. Very short delays play at the
 // speed browsers use for them, so a careless file cannot spin the program.
 unsigned FrameDelayMs(const PictureFrame& frame);
-
-// A memory DC that collects a window's painting and copies it to the screen
-// at once, so controls do not flicker while they repaint.
-class BufferedPaint {
- public:
-  BufferedPaint(HDC target, const RECT& area);
-  ~BufferedPaint();
-  BufferedPaint(const BufferedPaint&) = delete;
-  BufferedPaint& operator=(const BufferedPaint&) = delete;
-  HDC dc() const { return memory_; }
-
- private:
-  HDC target_;
-  RECT area_;
-  HDC memory_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
-};

@@ -98,6 +98,30 @@ TEST_F(Gui, PictureBoxDrawsTheThreeModesAndNothingForBytesThatAreNoPicture) {
   EXPECT_EQ(PixelAt(box, 49, 39), face);
 }
 
+TEST_F(Gui, PictureBoxDrawsItsPictureAnewForEachSizeOfTheBox) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND box = ControlOfClass(TopWindow("GUI测试主窗口"), "SignPictureBox");
+  const std::uint32_t red = 0xFF0000, face = ButtonFace();
+  SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, int(DisplayMode::CentredFit));
+  SetControlProperty(Main, MainPictureBox, PicBoxPicture, SolidBmp(196, 18, red));
+  // The picture scaled to the client area's width, in a band across the middle.
+  struct Case {
+    int width, height;    // of the box, border included
+    int x, inY, outY;     // client points inside and outside the band
+  };
+  const Case cases[] = {
+      {60, 50, 29, 23, 15},    // 58 x 5 at top 21
+      {150, 60, 140, 28, 10},  // 148 x 14 at top 22
+      {100, 80, 49, 39, 30},   // back to its own size: 98 x 9 at top 34
+  };
+  for (const Case& c : cases) {
+    SetWindowPos(box, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(PixelAt(box, c.x, c.inY), red) << c.width << " x " << c.height;
+    EXPECT_EQ(PixelAt(box, c.x, c.outY), face) << c.width << " x " << c.height;
+  }
+}
+
 TEST_F(Gui, AnimatedPicturePlaysItsFrames) {
   ClosesAtEnd closes{"GUI测试主窗口"};
   ASSERT_TRUE(LoadWindow(Main));
