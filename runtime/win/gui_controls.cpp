@@ -103,6 +103,9 @@ bool CreateControl(LoadedWindow& window, const ControlData& data, int serial) {
   if (!hwnd) return false;
   control->hwnd = hwnd;
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  // The system's default limit (about 30,000 characters) would cut long
+  // lines; 0 lifts it to the largest the box can hold.
+  if (data.kind == ControlKind::EditBox) SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
   if (data.backColour != SystemColour) control->backBrush = CreateSolidBrush(data.backColour);
   LoadedControl* record = control.get();
   window.controls.push_back(std::move(control));
@@ -113,6 +116,16 @@ bool CreateControl(LoadedWindow& window, const ControlData& data, int serial) {
   Bytes picture(data.picture.data, data.picture.data + (data.picture.data ? data.picture.size : 0));
   if (data.kind == ControlKind::SuperBtn) record->picture = DecodePicture(picture);
   if (data.kind == ControlKind::PicBox && !picture.empty()) SetPictureBoxPicture(*record, picture);
+  return true;
+}
+
+// Whether the control, the group box holding it and its window are all
+// enabled: only then could the user have used it.
+bool TakesInput(HWND control) {
+  const HWND window = GetAncestor(control, GA_ROOT);
+  for (HWND hwnd = control; hwnd; hwnd = hwnd == window ? nullptr : GetParent(hwnd)) {
+    if (!IsWindowEnabled(hwnd)) return false;
+  }
   return true;
 }
 
@@ -156,9 +169,10 @@ bool HandleControlNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESU
   const ControlData& data = *control->data;
   switch (message) {
     case WM_COMMAND:
-      // A disabled button can be made to report a click by messages sent to
-      // it; the user cannot click it, and neither can anyone else.
-      if (HIWORD(wParam) == BN_CLICKED && IsWindowEnabled(control->hwnd) &&
+      // A button reports a click for a BM_CLICK or a key sent to it even
+      // where the user could not click it (disabled itself, or in a window
+      // disabled under a modal one); such a click raises nothing.
+      if (HIWORD(wParam) == BN_CLICKED && TakesInput(control->hwnd) &&
           (data.kind == ControlKind::Button || data.kind == ControlKind::SuperBtn)) {
         RaiseEvent(*control->window, data.id, ClickEvent);
         result = 0;

@@ -50,7 +50,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       RestoreFocus(*window);
       return 0;
     case WM_CLOSE:
-      CloseWindow(*window);  // never vetoed
+      // Never vetoed; but a disabled window (under a modal one) takes no
+      // close request, as it takes no Esc, whoever sends it.
+      if (IsWindowEnabled(hwnd)) CloseWindow(*window);
       return 0;
     case WM_DESTROY:
       RestoreDisabledWindows(*window);

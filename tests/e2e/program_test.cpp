@@ -221,6 +221,64 @@ TEST_F(ProgramTest, EachButtonOpensItsTemplateWindowModallyWithItsPreview) {
   EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
 }
 
+// What other programs (screen readers, automation tools) send to the main
+// window while a template window has it disabled changes nothing there.
+TEST_F(ProgramTest, ClickAndCloseSentToTheDisabledMainWindowChangeNothing) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  HWND window = OpenTemplate(main, 1);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main); }, WaitMs));
+  HWND box = EditBoxesOf(window).front();
+  // The program handles posted messages in order: once a character posted
+  // after a message shows in the box, that message has been handled.
+  auto handledUpTo = [&](char mark, const std::string& typed) {
+    PostMessageA(box, WM_CHAR, WPARAM(mark), 1);
+    return WaitUntil([&] { return WindowText(box) == typed; }, WaitMs);
+  };
+
+  ClickButton(FindControl(main, "Button", ButtonCaption(2)));
+  ASSERT_TRUE(handledUpTo('a', "a"));
+  EXPECT_EQ(VisibleTopLevelWindows(program_.info.dwProcessId).size(), 2u);
+  EXPECT_EQ(TemplateWindow(main), window);
+  EXPECT_EQ(RequestedTargets(), std::vector<std::string>{PreviewTarget(Templates[0])})
+      << "the second template's preview was asked for";
+
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(handledUpTo('b', "ab"));
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_FALSE(IsWindowEnabled(main));
+
+  ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main); }, WaitMs));
+  HWND second = OpenTemplate(main, 2);
+  ASSERT_NE(second, nullptr) << "enabled again, the main window reacts";
+  ASSERT_TRUE(CloseWithEsc(second));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
+TEST_F(ProgramTest, LineBoxesTakeMoreTextThanTheSystemsDefaultLimit) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  HWND window = OpenTemplate(main, 8);
+  ASSERT_NE(window, nullptr);
+  // Inserted as typing inserts, which stops at a box's limit (by default
+  // about 30,000 characters).
+  const std::string line(40000, 'a');
+  for (HWND box : EditBoxesOf(window)) {
+    DWORD_PTR ignored = 0, length = 0;
+    SendMessageTimeoutA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()),
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
+    SendMessageTimeoutA(box, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    EXPECT_EQ(length, line.size());
+  }
+  ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
 TEST_F(ProgramTest, PreviewAnsweredWith404LeavesThePictureBoxEmpty) {
   const auto& t = Templates[2];
   service->SetReply(PreviewTarget(t), {404, "text/html", "<html><body>Not Found</body></html>"});

@@ -23,6 +23,12 @@ TEST_F(Gui, ClicksOfButtonAndPictureButtonRaiseTheirBoundHandlers) {
   SendMessageA(Control(main, "Button", "已禁用"), BM_CLICK, 0, 0);  // disabled: no click
   PumpMessages();
   EXPECT_EQ(Log(), (std::vector<std::string>{"Main.button", "Main.pictureButton"}));
+  // Nor does a button inside a disabled group box.
+  HWND pictureButton = Control(main, "Button", "超级按钮1");
+  EnableWindow(GetParent(pictureButton), FALSE);
+  SendMessageA(pictureButton, BM_CLICK, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(Log().size(), 2u);
 }
 
 TEST_F(Gui, MouseClicksReachMembersOfTheGroupAndControlsStandingOnIt) {
@@ -91,9 +97,13 @@ TEST_F(Gui, ModalLoadsNestAndGiveEveryWindowItsEnabledStateBack) {
   // Inside First's loop: open Second modally; inside Second's loop: look, close it.
   SetHook("First.button", [&] {
     look();
-    // Keys that reach a disabled window do nothing there.
+    // Keys, clicks and close requests that reach a disabled window, as other
+    // programs may send them, do nothing there.
     SendMessageA(ControlOfClass(main, "Edit"), WM_KEYDOWN, VK_ESCAPE, 1);
     SendMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    SendMessageA(Control(main, "Button", "生成"), BM_CLICK, 0, 0);
+    SendMessageA(Control(main, "Button", "超级按钮1"), BM_CLICK, 0, 0);
+    SendMessageA(main, WM_CLOSE, 0, 0);
     secondReturned = LoadWindow(Second, NoWindow, true);
     look();
     PostMessageA(TopWindow("第一个窗口"), WM_CLOSE, 0, 0);

@@ -25,6 +25,13 @@ TEST_F(Gui, TextPropertiesAreTheControlsWindowTexts) {
   }
   SetWindowTextA(edit, "用户输入的");
   EXPECT_EQ(std::get<Text>(GetControlProperty(Main, MainEdit, EditBoxText)), "用户输入的");
+  // Typed text has no limit of about 30,000 characters, and reads back whole.
+  const Text longLine(40000, 'a');
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(longLine.c_str()));
+  const Text read = std::get<Text>(GetControlProperty(Main, MainEdit, EditBoxText));
+  EXPECT_EQ(read.size(), longLine.size());
+  EXPECT_TRUE(read == longLine);
 
   SetControlProperty(Main, MainButton, ButtonCaption, Text("正在生成_"));
   EXPECT_NE(Control(main, "Button", "正在生成_"), nullptr);

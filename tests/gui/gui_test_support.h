@@ -28,11 +28,15 @@ HWND TopWindow(const char* caption);
 HWND Control(HWND parent, const char* className, const std::string& text);
 HWND ControlOfClass(HWND parent, const char* className);
 
-// Closes the window at the end of a test, if it is still there.
+// Closes the window at the end of a test, if it is still there; enabled
+// first, as a disabled window takes no close request.
 struct ClosesAtEnd {
   const char* caption;
   ~ClosesAtEnd() {
-    if (HWND hwnd = TopWindow(caption)) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    if (HWND hwnd = TopWindow(caption)) {
+      EnableWindow(hwnd, TRUE);
+      SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    }
     PumpMessages();
   }
 };
