@@ -19,7 +19,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth x11-utils locales
   fonts-wqy-microhei nasm cmake ninja-build googletest libgtest-dev
   libjpeg62-turbo-dev libgif-dev imagemagick dpkg-dev xz-utils g++ make
-  unicode-data bzip2 fonts-wine python3
+  unicode-data bzip2 fonts-wine python3 fonts-arphic-uming
 )
 
 install_packages() {
@@ -29,8 +29,9 @@ install_packages() {
   done
   if ((${#missing[@]})); then
     log "installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt-get update -qq -o DPkg::Lock::Timeout=600
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
   fi
 }
 

@@ -41,6 +41,17 @@ wine_session_start() {
     cp -f /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
     touch "$WINEPREFIX/.sign-configured"
   fi
+  if [[ ! -f $WINEPREFIX/.sign-gui-font ]]; then
+    # The default GUI font of code page 936 is SimSun, which Debian does not
+    # have; Wine would fall back to WenQuanYi Micro Hei, which has no size
+    # with 12-px lines. The Ming face of fonts-arphic-uming (Wine finds it
+    # through fontconfig) answers to that name instead: like SimSun, it has
+    # 12-px lines with 12-px-wide characters at the size the windows use.
+    # A marker of its own, so that prefixes made before get it too.
+    timeout 60 "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ \
+      /d 'AR PL UMing CN' /f >/dev/null 2>&1 </dev/null &&
+      touch "$WINEPREFIX/.sign-gui-font"
+  fi
 }
 
 wine_session_stop() {

@@ -1,6 +1,7 @@
 #include "runtime/win/gui_controls.h"
 
 #include "runtime/win/gui_events.h"
+#include "runtime/win/gui_font.h"
 #include "runtime/win/keyboard_navigation.h"
 #include "runtime/win/picture_box.h"
 #include "runtime/win/picture_button.h"
@@ -102,7 +103,7 @@ bool CreateControl(LoadedWindow& window, const ControlData& data, int serial) {
                               GetModuleHandleA(nullptr), nullptr);
   if (!hwnd) return false;
   control->hwnd = hwnd;
-  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultGuiFont()), FALSE);
   // The system's default limit (about 30,000 characters) would cut long
   // lines; 0 lifts it to the largest the box can hold.
   if (data.kind == ControlKind::EditBox) SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);

@@ -28,21 +28,24 @@ struct ExpectedTemplate {
   const char* previewFile;
   std::uint32_t previewColour;  // the background of the stand-in's preview
   const char* label;
+  int labelItems;  // the lines the label names
   int lineBoxes;
+  int pictureTop;  // 图片框1 in the template window
+  int groupTop;    // 分组框1 in the template window
   POINT generateAt;  // 按钮1 in the template window's group box
 };
 
 const ExpectedTemplate Templates[] = {
-    {1, {8, 16}, 73, "1343715217467.gif", 0x1F5FBF, ThreeLines, 3, {96, 133}},
-    {2, {99, 16}, 73, "1343055741948.gif", 0xC0392B, ThreeLines, 3, {96, 133}},
-    {3, {189, 16}, 75, "1343244242184.gif", 0x1E8449, ThreeLines, 3, {96, 133}},
-    {4, {278, 16}, 73, "1344523391376.gif", 0x8E44AD, ThreeLines, 3, {96, 133}},
-    {5, {365, 17}, 73, "1340626042724.gif", 0xD35400, ThreeLines, 3, {96, 133}},
-    {6, {455, 18}, 73, "1340298536197.gif", 0x117A8B, ThreeLines, 3, {96, 133}},
-    {7, {542, 19}, 73, "1339331152665.gif", 0x7D6608, TwoLines, 3, {96, 133}},
-    {8, {631, 19}, 73, "1338958277476.gif", 0x2C3E50, FourLines, 4, {104, 173}},
-    {9, {9, 141}, 73, "1337709558270.gif", 0xB03A6E, ThreeLines, 3, {96, 133}},
-    {10, {99, 141}, 73, "1329885507462.gif", 0x6E2C00, ThreeLines, 3, {96, 133}},
+    {1, {8, 16}, 73, "1343715217467.gif", 0x1F5FBF, ThreeLines, 3, 3, 8, 3, {96, 133}},
+    {2, {99, 16}, 73, "1343055741948.gif", 0xC0392B, ThreeLines, 3, 3, 9, 4, {96, 133}},
+    {3, {189, 16}, 75, "1343244242184.gif", 0x1E8449, ThreeLines, 3, 3, 9, 4, {96, 133}},
+    {4, {278, 16}, 73, "1344523391376.gif", 0x8E44AD, ThreeLines, 3, 3, 9, 4, {96, 133}},
+    {5, {365, 17}, 73, "1340626042724.gif", 0xD35400, ThreeLines, 3, 3, 9, 4, {96, 133}},
+    {6, {455, 18}, 73, "1340298536197.gif", 0x117A8B, ThreeLines, 3, 3, 7, 2, {96, 133}},
+    {7, {542, 19}, 73, "1339331152665.gif", 0x7D6608, TwoLines, 2, 3, 9, 4, {96, 133}},
+    {8, {631, 19}, 73, "1338958277476.gif", 0x2C3E50, FourLines, 4, 4, 9, 4, {104, 173}},
+    {9, {9, 141}, 73, "1337709558270.gif", 0xB03A6E, ThreeLines, 3, 3, 9, 4, {96, 133}},
+    {10, {99, 141}, 73, "1329885507462.gif", 0x6E2C00, ThreeLines, 3, 3, 9, 4, {96, 133}},
 };
 
 std::string PreviewTarget(const ExpectedTemplate& t) {
@@ -84,6 +87,69 @@ std::vector<BrowserEntry> ReadBrowserLog() {
 bool IsReddish(std::uint32_t pixel) {
   int r = int(pixel >> 16) & 0xFF, g = int(pixel >> 8) & 0xFF, b = int(pixel) & 0xFF;
   return r > g + 80 && r > b + 80;
+}
+
+// Black text, or its edges on the button face.
+bool IsDark(std::uint32_t pixel) {
+  return ((pixel >> 16) & 0xFF) < 128 && ((pixel >> 8) & 0xFF) < 128 && (pixel & 0xFF) < 128;
+}
+
+// A run of rows of a capture with ink in them: a line of text as drawn.
+struct InkBand {
+  int first;
+  int last;
+  int Height() const { return last - first + 1; }
+};
+
+// The runs of rows in which some pixel of the leftmost `columns` is ink; a
+// few rows without ink between strokes do not end a run, an empty line does.
+std::vector<InkBand> InkBands(const ScreenCapture& capture, bool (*isInk)(std::uint32_t),
+                              int columns) {
+  const int strokeGap = 4;
+  std::vector<InkBand> bands;
+  for (int y = 0; y < capture.height; ++y) {
+    bool ink = false;
+    for (int x = 0; x < std::min(columns, capture.width) && !ink; ++x) ink = isInk(capture.At(x, y));
+    if (!ink) continue;
+    if (!bands.empty() && y - bands.back().last <= strokeGap) {
+      bands.back().last = y;
+    } else {
+      bands.push_back({y, y});
+    }
+  }
+  return bands;
+}
+
+std::string BandsText(const std::vector<InkBand>& bands) {
+  std::string text;
+  for (const auto& band : bands) text += std::to_string(band.first) + "-" + std::to_string(band.last) + " ";
+  return text;
+}
+
+// Each item of the label, as drawn, stands within the height of its line
+// box, its middle within a few pixels of the box's. Only the label's columns
+// left of the boxes are read.
+void ExpectLabelItemsLevelWithTheirBoxes(HWND label, const std::vector<HWND>& boxes, int items) {
+  const RECT labelRect = WindowRectOf(label);
+  const int besideBoxes = WindowRectOf(boxes.front()).left - labelRect.left;
+  ScreenCapture text;
+  std::vector<InkBand> drawn;
+  WaitUntil([&] {
+    text = CaptureScreen(labelRect);
+    drawn = InkBands(text, IsDark, besideBoxes);
+    return int(drawn.size()) == items;
+  }, WaitMs);
+  ASSERT_EQ(int(drawn.size()), items) << BandsText(drawn);
+  for (int k = 0; k < items; ++k) {
+    SCOPED_TRACE("label item " + std::to_string(k + 1));
+    const RECT box = WindowRectOf(boxes[std::size_t(k)]);
+    const int first = labelRect.top + drawn[std::size_t(k)].first;
+    const int last = labelRect.top + drawn[std::size_t(k)].last;
+    EXPECT_GE(first, box.top);
+    EXPECT_LT(last, box.bottom);
+    EXPECT_NEAR(first + last, box.top + box.bottom - 1, 6) << "rows " << first << "-" << last
+                                                          << ", box " << box.top << "-" << box.bottom;
+  }
 }
 
 using ProgramTest = ProgramFixture;
@@ -150,11 +216,21 @@ TEST_F(ProgramTest, MainWindowShowsTheTenTemplatesAndTheNotice) {
   RECT noticeRect = RectIn(notice, group);
   EXPECT_EQ(noticeRect.left, 256);
   EXPECT_EQ(noticeRect.top, 168);
+  EXPECT_TRUE(SameSize(noticeRect, 400, 48));
+  ScreenCapture text;
   EXPECT_TRUE(WaitUntil([&] {
-    ScreenCapture text = CaptureScreen(WindowRectOf(notice));
+    text = CaptureScreen(WindowRectOf(notice));
     return std::count_if(text.pixels.begin(), text.pixels.end(),
                          IsReddish) > 50;
   }, WaitMs)) << "the notice is not drawn in red";
+  // Its first and fourth lines are drawn, three lines of 12 px apart, and the
+  // fourth is whole inside the label: as tall as the first and clear of the
+  // label's bottom row.
+  std::vector<InkBand> lines = InkBands(text, IsReddish, text.width);
+  ASSERT_EQ(lines.size(), 2u) << BandsText(lines);
+  EXPECT_NEAR(lines[1].first - lines[0].first, 3 * 12, 1) << BandsText(lines);
+  EXPECT_NEAR(lines[1].Height(), lines[0].Height(), 1) << BandsText(lines);
+  EXPECT_LT(lines[1].last, text.height - 1) << BandsText(lines);
   SaveScreenshot(main, "main-window");
 
   EXPECT_TRUE(CloseWithEsc(main));
@@ -182,12 +258,21 @@ TEST_F(ProgramTest, EachButtonOpensItsTemplateWindowModallyWithItsPreview) {
     ASSERT_NE(pictureBox, nullptr);
     RECT pictureRect = RectIn(pictureBox, window);
     EXPECT_EQ(pictureRect.left, 8);
+    EXPECT_EQ(pictureRect.top, t.pictureTop);
     EXPECT_TRUE(PictureBoxShows(pictureBox, t.previewColour)) << CornersText(pictureBox);
 
     HWND group = GroupBoxOf(window);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(RectIn(group, window).left, 248);
-    EXPECT_NE(FindControl(window, "Static", t.label), nullptr) << "label of the lines";
+    RECT groupRect = RectIn(group, window);
+    EXPECT_EQ(groupRect.left, 248);
+    EXPECT_EQ(groupRect.top, t.groupTop);
+    EXPECT_TRUE(SameSize(groupRect, 288, 318));
+    HWND label = FindControl(window, "Static", t.label);
+    ASSERT_NE(label, nullptr) << "label of the lines";
+    RECT labelRect = RectIn(label, group);
+    EXPECT_EQ(labelRect.left, 8);
+    EXPECT_EQ(labelRect.top, 21);
+    EXPECT_TRUE(SameSize(labelRect, 80, 168));
     HWND generate = FindControl(window, "Button", "生成");
     ASSERT_NE(generate, nullptr);
     RECT g = RectIn(generate, group);
@@ -211,6 +296,7 @@ TEST_F(ProgramTest, EachButtonOpensItsTemplateWindowModallyWithItsPreview) {
         EXPECT_EQ(r.left, 80);
       }
     }
+    ExpectLabelItemsLevelWithTheirBoxes(label, boxes, t.labelItems);
     if (t.n == 1 || t.n == 8) SaveScreenshot(window, "template-window-" + std::to_string(t.n));
 
     ASSERT_TRUE(CloseWithEsc(window));

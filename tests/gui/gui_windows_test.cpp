@@ -103,9 +103,26 @@ TEST_F(Gui, ControlsUseStandardClassesTheirCaptionsAndTheGroupAsParent) {
   EXPECT_EQ(labelRect.left - groupRect.left, 8);
   EXPECT_EQ(labelRect.top - groupRect.top, 18);
   EXPECT_EQ(labelRect.right - labelRect.left, 150);
-  const HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
-  for (HWND control : {button, pictureButton, label, edit, group})
-    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)), guiFont);
+  // One font for every control: the system's default GUI font, with lines
+  // of 12 px and 12-px-wide Chinese characters, as on Chinese Windows.
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
+  for (HWND control : {pictureButton, label, edit, group})
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), font);
+  LOGFONTA stock = {}, used = {};
+  GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);
+  ASSERT_TRUE(font && GetObjectA(font, sizeof used, &used));
+  EXPECT_STREQ(used.lfFaceName, stock.lfFaceName);
+  EXPECT_EQ(used.lfCharSet, stock.lfCharSet);
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  SIZE character = {};
+  GetTextExtentPoint32A(dc, "第", 2, &character);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  EXPECT_EQ(metrics.tmHeight, 12);
+  EXPECT_EQ(character.cx, 12);
   EXPECT_EQ(GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
   EXPECT_EQ(GetWindowLongA(pictureButton, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
   EXPECT_TRUE(GetWindowLongA(pictureButton, GWL_STYLE) & WS_TABSTOP);
