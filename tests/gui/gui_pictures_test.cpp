@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/win/gui.h"
+#include "runtime/win/picture_button.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace test_windows;
@@ -156,12 +157,29 @@ TEST_F(Gui, PictureButtonShowsARoundedHoverRectangleWhileTheMouseIsOverIt) {
   EXPECT_EQ(PixelAt(button, 0, 60), 0x000000u);  // the outline
   std::uint32_t hover = PixelAt(button, 1, 60);  // the picture starts at 2
   EXPECT_NE(hover, face);
-  for (int shift : {0, 8, 16}) {
-    int raised = int((hover >> shift) & 0xFF) - int((face >> shift) & 0xFF);
-    EXPECT_TRUE(raised > 0 && raised <= 32) << raised;
+  const int raised = int(hover & 0xFF) - int(face & 0xFF);
+  EXPECT_TRUE(raised > 0 && raised <= 32) << raised;
+  for (int shift : {8, 16}) {
+    EXPECT_EQ(int((hover >> shift) & 0xFF) - int((face >> shift) & 0xFF), raised)
+        << "every channel by the same amount";
   }
   SetCursorPos(0, 0);
   EXPECT_TRUE(PumpUntil([&] { return PixelAt(button, 0, 60) == face; }, 2000));
+}
+
+TEST(PictureButton, HoverColourRaisesTheThreeChannelsAlikeBy32AtMostAndTo255AtMost) {
+  const struct {
+    COLORREF face, hover;
+  } cases[] = {
+      {RGB(212, 208, 200), RGB(244, 240, 232)},  // room enough: 32
+      {RGB(240, 240, 240), RGB(255, 255, 255)},  // 15, up to white
+      {RGB(250, 100, 30), RGB(255, 105, 35)},    // the brightest channel sets it
+      {RGB(20, 255, 90), RGB(20, 255, 90)},      // one channel full: unchanged
+      {RGB(0, 0, 0), RGB(32, 32, 32)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HoverColour(c.face), c.hover) << std::hex << c.face;
+  }
 }
 
 TEST_F(Gui, PictureButtonLeavesOutTheTopLeftColourMovesWhenPressedAndGreysWhenDisabled) {
