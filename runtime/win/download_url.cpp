@@ -40,13 +40,17 @@ Bytes DownloadUrl(const Text& url) {
   InternetHandle connection(InternetConnectA(root.get(), host.c_str(), parts.nPort, nullptr,
                                              nullptr, INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return {};
-  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+  // Straight from the server and never into the cache, without asking
+  // proxies for anything through a Pragma line: the request carries only the
+  // agent and Accept.
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
   if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
   const char* acceptTypes[] = {"*/*", nullptr};
   InternetHandle request(HttpOpenRequestA(connection.get(), "GET", object.c_str(), "HTTP/1.0",
                                           nullptr, acceptTypes, flags, 0));
   if (!request) return {};
-  // Wine honours the receive time-out only when it is set on the request.
+  // Set on the request: Wine honours the send and receive time-outs there
+  // (and on the connection, not on the root handle), and Windows all three.
   for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
                        INTERNET_OPTION_RECEIVE_TIMEOUT}) {
     DWORD ms = option == INTERNET_OPTION_CONNECT_TIMEOUT ? kDownloadConnectTimeoutMs

@@ -10,6 +10,8 @@
 // on the network as long as Windows' WinINet does by default (60 s to
 // connect, 30 s for each send and receive); these are set explicitly because
 // Wine has no such defaults, and a silent server would freeze the program.
+// Wine ignores the connect time-out, so there a connection that is never
+// accepted lasts until the system gives up on it (about 2 minutes on Linux).
 // Empty Bytes for an empty or unusable URL and when opening, connecting or
 // sending fails; the bytes read so far when reading fails midway.
 Bytes DownloadUrl(const Text& url);

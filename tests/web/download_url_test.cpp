@@ -20,7 +20,6 @@ TEST(DownloadUrl, SendsAPlainHttp10GetWithoutTheFragment) {
             "Accept: */*\r\n"
             "Host: " + server.HostAndPort() + "\r\n"
             "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
-            "Pragma: no-cache\r\n"
             "\r\n");
 }
 
