@@ -129,6 +129,8 @@ void CloseFile(FileNumber number) {
   table.open.erase(found);
 }
 
+bool IsFileOpen(FileNumber number) { return FindFile(number) != nullptr; }
+
 bool SeekToFileStart(FileNumber number) {
   const FileHandle file = FindFile(number);
   if (!file) return false;

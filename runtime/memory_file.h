@@ -14,6 +14,8 @@ using FileNumber = std::int32_t;
 // 0, never a file's number, when no file can be opened.
 FileNumber OpenMemoryFile();
 void CloseFile(FileNumber file);
+// False once the file is closed (and for a number never opened).
+bool IsFileOpen(FileNumber file);
 bool SeekToFileStart(FileNumber file);
 
 // An array of Bytes is stored as its elements in order, each as its byte

@@ -3,6 +3,8 @@
 // the request's in-memory file: the request going in, the results coming
 // back in the same places. Texts travel as their bytes without the
 // terminating zero.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/values.h"
@@ -19,3 +21,22 @@ enum RequestSlot : int {
   SlotAllowRedirects = 6,            // "真" or "假"
 };
 inline constexpr int RequestSlotCount = 7;
+
+// After the seven slots the request stores one element more, which only the
+// worker reads: the longest it may wait in any one network call, in
+// milliseconds, as decimal text. Nothing else passes between the two but
+// the file, and the write-back replaces the slots in front of it.
+inline Bytes NetworkTimeoutElement(std::uint32_t milliseconds) {
+  return ToBytes(std::to_string(milliseconds));
+}
+
+// The time stored by NetworkTimeoutElement; `fallback` for anything else.
+inline std::uint32_t NetworkTimeoutOf(const Bytes& element, std::uint32_t fallback) {
+  std::uint64_t milliseconds = 0;
+  for (std::uint8_t digit : element) {
+    if (digit < '0' || digit > '9') return fallback;
+    milliseconds = milliseconds * 10 + (digit - '0');
+    if (milliseconds > UINT32_MAX) return fallback;
+  }
+  return milliseconds == 0 ? fallback : static_cast<std::uint32_t>(milliseconds);
+}

@@ -33,6 +33,7 @@ std::vector<Text> AllLines(FileNumber file) {
 TEST(MemoryFile, DataRoundTrip) {
   ScopedFile f;
   ASSERT_NE(f.number, 0);
+  EXPECT_TRUE(IsFileOpen(f.number));
   const std::vector<Bytes> written{B(""), B("abc"), B(std::string("x\0y", 3))};
   ASSERT_TRUE(WriteData(f.number, written));
   EXPECT_TRUE(IsEndOfFile(f.number));
@@ -146,6 +147,7 @@ TEST(MemoryFile, NumbersThatAreNotOpenTouchNothing) {
   const FileNumber closed = OpenMemoryFile();
   CloseFile(closed);
   for (FileNumber number : {closed, FileNumber{0}, FileNumber{-1}, FileNumber{0x7FFFFFFF}}) {
+    EXPECT_FALSE(IsFileOpen(number));
     std::vector<Bytes> array(1, B("keep"));
     EXPECT_FALSE(WriteData(number, array));
     EXPECT_FALSE(ReadData(number, array));

@@ -62,6 +62,7 @@ struct LoopbackServer::Connection {
   size_t sent = 0;
   Clock::time_point nextSend;
   bool sendingDone = false;  // our side is shut down; waiting for the peer to close
+  bool peerClosed = false;   // kept open all the same: a silent reply never closes
 };
 
 // Sends the next piece of a reply in pieces, or else as much of the reply as
@@ -182,7 +183,7 @@ void LoopbackServer::Step(std::vector<Connection>& connections) {
   FD_SET(listener_, &readable);
   Clock::time_point now = Clock::now();
   for (const Connection& c : connections) {
-    FD_SET(c.socket, &readable);
+    if (!c.peerClosed) FD_SET(c.socket, &readable);
     if (c.answered && !c.reply.silent && !c.sendingDone && now >= c.nextSend) {
       FD_SET(c.socket, &writable);
     }
@@ -218,7 +219,11 @@ void LoopbackServer::Step(std::vector<Connection>& connections) {
         received_[c.index].append(buffer, n);
         changed_.notify_all();
       } else if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
-        closed = true;
+        if (c.answered && c.reply.silent) {
+          c.peerClosed = true;
+        } else {
+          closed = true;
+        }
       }
     }
     if (!c.answered && RequestComplete(c.in)) {

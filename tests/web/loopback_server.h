@@ -19,7 +19,7 @@ struct ScriptedReply {
   std::string bytes;       // sent as they are: status line, headers, body
   size_t chunkSize = 0;    // 0: everything at once; else pieces of this size
   int delayMs = 0;         // pause before each piece
-  bool silent = false;     // never answers; the connection stays open
+  bool silent = false;     // never answers and never closes (see SilentReply)
 };
 
 // Chooses the reply for a request once its headers (and a body announced by
@@ -30,7 +30,9 @@ using Responder = std::function<ScriptedReply(const std::string& request)>;
 // A reply sent as it is, at once or in pieces of `chunkSize` bytes each
 // after a pause of `delayMs`.
 ScriptedReply Reply(std::string bytes, size_t chunkSize = 0, int delayMs = 0);
-// A reply that never comes: the connection stays open until closed.
+// A reply that never comes: the server keeps the connection open until
+// CloseConnections, even after the client has closed its end, so that a
+// client that gives up can only do so by its own time-outs.
 ScriptedReply SilentReply();
 
 // A reply with the given status line, headers (each ending in CR LF) and body.

@@ -67,6 +67,16 @@ TEST(WebRequestWait, ZeroOrNegativeTimeoutGivesTheTimeoutReply) {
   }
 }
 
+// The worker's own waits on the network last as long as the caller's wait,
+// so a server that thinks for most of it still gets its reply through.
+TEST(WebRequestWait, AReplyThatComesLateButWithinTheWaitArrives) {
+  LoopbackServer server(Reply(HttpReply("HTTP/1.1 200 OK", "", "late"), 0, 2500));
+  Text url = server.Url("/p");
+  WebRequestOptions options;
+  options.TimeoutSeconds = 4;
+  EXPECT_EQ(WebRequest(url, options), ToBytes("late"));
+}
+
 TEST(WebRequestWait, AMessagePostedDuringTheRequestIsHandledBeforeItReturns) {
   LoopbackServer server(Reply(HttpReply("HTTP/1.1 200 OK", "", "slow"), 0, 300));
   bool handled = false;

@@ -3,7 +3,6 @@
 #include <wininet.h>
 
 #include <cstdint>
-#include <memory>
 
 #include "runtime/win/declared_function.h"
 #include "web/cookie_harvest.h"
@@ -21,11 +20,14 @@ const DeclaredFunction kHttpSendRequestA{"HttpSendRequestA", "wininet.dll"};
 const DeclaredFunction kInternetReadFile{"InternetReadFile", "wininet.dll"};
 const DeclaredFunction kHttpQueryInfoA{"HttpQueryInfoA", "wininet.dll"};
 const DeclaredFunction kInternetSetCookieA{"InternetSetCookieA", "wininet.dll"};
+const DeclaredFunction kInternetSetOptionA{"InternetSetOptionA", "wininet.dll"};
 
 constexpr DWORD kOpenTypeDirect = 1, kOpenTypeProxy = 3, kServiceHttp = 3;
 constexpr DWORD kQueryRawHeadersCrLf = 22;
 constexpr int kChunkSize = 2048;
 constexpr int kHeaderBufferSize = 2048;
+// The network wait of a worker whose request stored none.
+constexpr DWORD kDefaultNetworkTimeoutMs = 60000;
 
 struct Request {
   Text url;
@@ -41,84 +43,92 @@ Request TakeApart(const RequestSlots& slots) {
           ToText(slots[SlotAllowRedirects]) == "真"};
 }
 
-// Opens the root, connection and request handles, each kept by `handles`;
-// null when one cannot be had.
-HINTERNET OpenRequest(const Request& request, const Bytes& proxy, WorkerHandles& handles) {
+// The waiting request closes its file when it gives up; the number is never
+// handed out again, so a closed file means nobody wants the reply any more.
+bool Abandoned(FileNumber file) { return !IsFileOpen(file); }
+
+// Every wait on the network ends after `milliseconds`: connecting, sending,
+// and each receive (of the reply's head in the send, of each piece of the
+// body). Set on the request, where WinINet honours them; Wine ignores the
+// connect time-out on every handle kind.
+void LimitNetworkWaits(HINTERNET request, DWORD milliseconds) {
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                       INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    CallDeclaredFunction<BOOL(HINTERNET, DWORD, LPVOID, DWORD)>(
+        kInternetSetOptionA, request, option, &milliseconds, sizeof milliseconds);
+  }
+}
+
+// Opens the root, connection and request handles into `handles`; false when
+// one cannot be had.
+bool OpenRequest(const Request& request, const Bytes& proxy, WorkerHandles& handles) {
   const Text agent = RequestAgent(request.headers);
-  HINTERNET root;
   if (proxy.empty()) {
-    root = CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
-        kInternetOpenA, agent.c_str(), kOpenTypeDirect, "", "", 0);
+    handles.root.reset(CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
+        kInternetOpenA, agent.c_str(), kOpenTypeDirect, "", "", 0));
   } else {
     // The proxy serves the http scheme only.
     const Text proxyList = "http=" + ToText(proxy);
-    root = CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
-        kInternetOpenA, agent.c_str(), kOpenTypeProxy, proxyList.c_str(), "", 0);
+    handles.root.reset(CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
+        kInternetOpenA, agent.c_str(), kOpenTypeProxy, proxyList.c_str(), "", 0));
   }
-  if (!root || !handles.Keep(root)) return nullptr;
+  if (!handles.root) return false;
 
   const bool secure = IsSecureRequest(request.url);
   const Text host = UrlHost(request.url);
   const auto port = static_cast<INTERNET_PORT>(secure ? 443 : UrlPort(request.url));
-  HINTERNET connection =
+  handles.connection.reset(
       CallDeclaredFunction<HINTERNET(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR, DWORD,
-                                     DWORD, DWORD_PTR)>(kInternetConnectA, root, host.c_str(),
-                                                        port, "", "", kServiceHttp, 0, 0);
-  if (!connection || !handles.Keep(connection)) return nullptr;
+                                     DWORD, DWORD_PTR)>(kInternetConnectA, handles.root.get(),
+                                                        host.c_str(), port, "", "", kServiceHttp,
+                                                        0, 0));
+  if (!handles.connection) return false;
 
   const Text path = UrlPath(request.url);
   const DWORD flags = RequestFlags(secure, request.cookies, request.allowRedirects);
-  HINTERNET handle =
+  handles.request.reset(
       CallDeclaredFunction<HINTERNET(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*, DWORD,
-                                     DWORD_PTR)>(kHttpOpenRequestA, connection,
+                                     DWORD_PTR)>(kHttpOpenRequestA, handles.connection.get(),
                                                  request.method.c_str(), path.c_str(), "HTTP/1.1",
-                                                 nullptr, nullptr, flags, 0);
-  if (!handle || !handles.Keep(handle)) return nullptr;
-  return handle;
+                                                 nullptr, nullptr, flags, 0));
+  return handles.request != nullptr;
 }
 
 // Sends the request and reads the whole body into `body`; false when the
-// request was abandoned meanwhile.
+// request was given up meanwhile.
 bool Exchange(HINTERNET handle, const Request& request, const Bytes& postBody,
-              WorkerHandles& handles, Bytes& body) {
+              FileNumber file, Bytes& body) {
   const Text headers = CompleteHeaderBlock(request.headers, request.url, request.method,
                                            GetBytesLength(postBody), request.cookies);
   const bool post = request.method == "POST";
   void* optional = post && !postBody.empty() ? const_cast<std::uint8_t*>(postBody.data()) : nullptr;
   const DWORD optionalLength = post ? static_cast<DWORD>(postBody.size()) : 0;
   // A request that fails to go out shows as an empty body and no headers.
-  const bool sent = handles.Run([&] {
-    CallDeclaredFunction<BOOL(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD)>(
-        kHttpSendRequestA, handle, headers.c_str(), static_cast<DWORD>(headers.size()), optional,
-        optionalLength);
-  });
-  if (!sent) return false;
+  CallDeclaredFunction<BOOL(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD)>(
+      kHttpSendRequestA, handle, headers.c_str(), static_cast<DWORD>(headers.size()), optional,
+      optionalLength);
 
   body.clear();
   std::uint8_t chunk[kChunkSize];
   for (;;) {
+    // A body that keeps trickling in never meets the receive time-out.
+    if (Abandoned(file)) return false;
     DWORD count = 0;  // a failed read leaves 0 and ends the body like its end
-    const bool read = handles.Run([&] {
-      CallDeclaredFunction<BOOL(HINTERNET, LPVOID, DWORD, LPDWORD)>(kInternetReadFile, handle,
-                                                                     chunk, kChunkSize, &count);
-    });
-    if (!read) return false;
+    CallDeclaredFunction<BOOL(HINTERNET, LPVOID, DWORD, LPDWORD)>(kInternetReadFile, handle,
+                                                                   chunk, kChunkSize, &count);
     if (count == 0) return true;
     body.insert(body.end(), chunk, chunk + count);
   }
 }
 
 // The raw header block when it fits into the buffer, else the buffer's
-// spaces as they were; false when the request was abandoned meanwhile.
-bool QueryRawHeaders(HINTERNET handle, WorkerHandles& handles, Text& rawHeaders) {
+// spaces as they were.
+Text QueryRawHeaders(HINTERNET handle) {
   Text buffer = SpaceText(kHeaderBufferSize);
   DWORD size = kHeaderBufferSize;
-  const bool done = handles.Run([&] {
-    CallDeclaredFunction<BOOL(HINTERNET, DWORD, LPVOID, LPDWORD, LPDWORD)>(
-        kHttpQueryInfoA, handle, kQueryRawHeadersCrLf, buffer.data(), &size, nullptr);
-  });
-  rawHeaders = buffer.c_str();  // up to the first zero byte
-  return done;
+  CallDeclaredFunction<BOOL(HINTERNET, DWORD, LPVOID, LPDWORD, LPDWORD)>(
+      kHttpQueryInfoA, handle, kQueryRawHeadersCrLf, buffer.data(), &size, nullptr);
+  return buffer.c_str();  // up to the first zero byte
 }
 
 void StoreCookies(const Text& host, const std::vector<HarvestedCookie>& cookies) {
@@ -129,15 +139,8 @@ void StoreCookies(const Text& host, const std::vector<HarvestedCookie>& cookies)
   }
 }
 
-// Closes whatever handles are still kept when the worker leaves early.
-struct CloseOnExit {
-  WorkerHandles& handles;
-  ~CloseOnExit() { handles.CloseAll(); }
-};
-
-void WriteBack(FileNumber file, const RequestSlots& slots, const WorkerHandles& handles) {
-  // An abandoned request's file is closed and read by nobody.
-  if (handles.Abandoned()) return;
+// An abandoned request's file is closed, so this writes nothing into it.
+void WriteBack(FileNumber file, const RequestSlots& slots) {
   SeekToFileStart(file);
   WriteData(file, slots);
 }
@@ -150,33 +153,35 @@ DWORD WINAPI WebRequestWorkerEntry(LPVOID fileNumber) {
 }
 
 void WebRequestWorker(FileNumber file) {
-  const std::shared_ptr<WorkerHandles> handles = TakeWorkerHandles(file);
-  CloseOnExit closeOnExit{*handles};
   RequestSlots slots(RequestSlotCount);
-  if (handles->Abandoned() || !SeekToFileStart(file) || !ReadData(file, slots)) return;
+  if (!SeekToFileStart(file) || !ReadData(file, slots)) return;
+  std::vector<Bytes> timeout(1);
+  const DWORD timeoutMs =
+      NetworkTimeoutOf(ReadData(file, timeout) ? timeout[0] : Bytes(), kDefaultNetworkTimeoutMs);
   const Request request = TakeApart(slots);
 
-  HINTERNET handle = OpenRequest(request, slots[SlotProxy], *handles);
-  if (!handle) {
+  WorkerHandles handles;
+  if (!OpenRequest(request, slots[SlotProxy], handles)) {
     // No reply: no body, no cookies and no header block.
+    handles.CloseAll();
     slots[SlotUrlThenBody].clear();
     slots[SlotMethodThenCookies].clear();
     slots[SlotCookiesThenRawHeaders].clear();
-    handles->CloseAll();
-    WriteBack(file, slots, *handles);
+    WriteBack(file, slots);
     return;
   }
+  LimitNetworkWaits(handles.request.get(), timeoutMs);
 
-  Text rawHeaders;
-  if (!Exchange(handle, request, slots[SlotPostBody], *handles, slots[SlotUrlThenBody]) ||
-      !QueryRawHeaders(handle, *handles, rawHeaders)) {
+  if (!Exchange(handles.request.get(), request, slots[SlotPostBody], file,
+                slots[SlotUrlThenBody])) {
     return;
   }
+  const Text rawHeaders = QueryRawHeaders(handles.request.get());
   slots[SlotCookiesThenRawHeaders] = ToBytes(rawHeaders);
-  handles->CloseAll();
+  handles.CloseAll();
 
   const CookieHarvest harvest = HarvestCookies(rawHeaders);
   StoreCookies(UrlHost(request.url), harvest.cookies);
   slots[SlotMethodThenCookies] = ToBytes(harvest.receivedCookies);
-  WriteBack(file, slots, *handles);
+  WriteBack(file, slots);
 }

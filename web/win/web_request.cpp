@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 
 #include "runtime/memory_file.h"
 #include "runtime/win/declared_function.h"
@@ -12,7 +11,6 @@
 #include "web/request_slots.h"
 #include "web/win/request_thread.h"
 #include "web/win/request_worker.h"
-#include "web/win/worker_handles.h"
 
 namespace {
 
@@ -67,6 +65,14 @@ DWORD WaitForWorker(HANDLE worker, std::int32_t wait) {
   }
 }
 
+// The longest the worker may wait in any one network call: the caller's
+// wait, so a reply that comes within the wait still arrives, and a worker
+// given up on ends by itself at most that long after. A wait of 0 or less
+// has no such length: the worker then gets the default wait.
+std::uint32_t NetworkTimeout(std::int32_t wait) {
+  return static_cast<std::uint32_t>(wait > 0 ? wait : kDefaultWaitMs);
+}
+
 RequestSlots BuildSlots(const Text& url, const WebRequestOptions& options) {
   RequestSlots slots(RequestSlotCount);
   slots[SlotUrlThenBody] = ToBytes(url);
@@ -97,27 +103,23 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
   if (TrimSpaces(url).empty()) return {};
   if (LeftText(url, 7) != "http://" && LeftText(url, 8) != "https://") url = "http://" + url;
 
+  const std::int32_t wait = WaitMilliseconds(options);
   RequestSlots slots = BuildSlots(url, options);
   RequestFile file;
-  if (!WriteData(file.Number(), slots)) return {};
-
-  auto handles = std::make_shared<WorkerHandles>();
-  OfferWorkerHandles(file.Number(), handles);
-  HANDLE worker = LaunchThread(WebRequestWorkerEntry, file.Number());
-  if (!worker) {
-    // Nothing would ever answer: waiting out the time would only stall the caller.
-    WithdrawWorkerHandles(file.Number());
+  if (!WriteData(file.Number(), slots) ||
+      !WriteData(file.Number(), {NetworkTimeoutElement(NetworkTimeout(wait))})) {
     return {};
   }
-  const DWORD waited = WaitForWorker(worker, WaitMilliseconds(options));
-  if (ThreadHasEnded(worker)) {
-    KillThread(worker);
-  } else {
-    // Killing a running worker could leave a lock of the heap or of WinINet
-    // taken for good. It is left to end by itself and reaches nobody: its
-    // file is closed below and its number never comes back.
-    handles->Abandon();
-  }
+
+  HANDLE worker = LaunchThread(WebRequestWorkerEntry, file.Number());
+  // Nothing would ever answer: waiting out the time would only stall the caller.
+  if (!worker) return {};
+  const DWORD waited = WaitForWorker(worker, wait);
+  // Killing a running worker could leave a lock of the heap or of WinINet
+  // taken for good. It is left to end by itself, which its network time-outs
+  // bound, and reaches nobody: its file is closed below and its number never
+  // comes back.
+  if (ThreadHasEnded(worker)) KillThread(worker);
   CloseThreadHandle(worker);
   if (waited == WAIT_TIMEOUT) return TimeoutReply();
 

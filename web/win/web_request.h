@@ -41,6 +41,10 @@ Bytes TimeoutReply();
 // The wait restarts in full at every wake-up, so input arriving just before
 // the time is up can stretch a call to almost twice the wait. A worker still
 // running at the timeout is left to end by itself (it is never killed, which
-// could leave a lock of the heap or of WinINet taken): its connection is
-// asked to close and nothing it does afterwards reaches the caller.
+// could leave a lock of the heap or of WinINet taken): each of its waits on
+// the network lasts at most the wait (60 s for a wait of 0 or less), it
+// reads no more of the body once given up, and nothing it does afterwards
+// reaches the caller. Under Wine a connection that is never accepted is the
+// exception: WinINet there ignores the connect time-out and the system gives
+// up after about 2 minutes.
 Bytes WebRequest(Text& url, const WebRequestOptions& options = {});
