@@ -86,9 +86,12 @@ long long DecimalMagnitude(std::string_view number) {
     std::string_view digits = number.substr(i + 1);
     const bool negative = digits[0] == '-';
     if (digits[0] == '+' || digits[0] == '-') digits.remove_prefix(1);
+    // Held far beyond what any double needs, so the sum cannot overflow.
+    constexpr long long kExponentLimit = 1LL << 40;
     long long exponent = 0;
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc()) {
-      exponent = 1LL << 40;  // more digits than any double needs
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc() ||
+        exponent > kExponentLimit) {
+      exponent = kExponentLimit;
     }
     magnitude += negative ? -exponent : exponent;
   }
@@ -260,6 +263,15 @@ double ToNumber(const Text& text) {
   std::size_t i = 0;
   while (i < ascii.size() && IsAsciiWhiteSpace(ascii[i])) ++i;
   return ParseLeadingDecimal(std::string_view(ascii).substr(i));
+}
+
+int NumberToInt(double number) {
+  if (std::isnan(number)) return 0;
+  if (number <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  if (number >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  return static_cast<int>(number);
 }
 
 int CharCodeAt(const Text& text, int position) {

@@ -48,6 +48,9 @@ Text ToLowerCase(const Text& text);
 Text TrimSpaces(const Text& text);
 // Reads a decimal number at the front (full-width forms count as ASCII); 0 if none.
 double ToNumber(const Text& text);
+// A number as an int: truncated toward zero, held at the int's range where
+// it lies beyond it (the infinities too), and 0 for NaN.
+int NumberToInt(double number);
 // The byte at `position` as a signed value; 0 outside the text.
 int CharCodeAt(const Text& text, int position = 1);
 

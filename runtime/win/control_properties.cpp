@@ -36,7 +36,7 @@ Bytes AsBytes(const PropertyValue& value) {
 
 int AsNumber(const PropertyValue& value) {
   if (const int* number = std::get_if<int>(&value)) return *number;
-  return int(ToNumber(AsText(value)));
+  return NumberToInt(ToNumber(AsText(value)));
 }
 
 bool IsTextProperty(const LoadedControl& control, PropertyNumber property) {

@@ -69,6 +69,14 @@ TEST_F(Gui, DisplayModeIsClampedToTheThreeModes) {
     EXPECT_EQ(std::get<int>(GetControlProperty(Main, MainPictureBox, PicBoxDisplayMode)), read)
         << written;
   }
+  // A text is read as a number first; numbers beyond an int's range are held at its ends.
+  const std::pair<Text, int> texts[] = {{"1.9", 1}, {"1e400", 2}, {"-1e10", 0}, {"3e9", 2},
+                                        {"1e9223372036854775807", 2}, {"abc", 0}};
+  for (const auto& [written, read] : texts) {
+    SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, written);
+    EXPECT_EQ(std::get<int>(GetControlProperty(Main, MainPictureBox, PicBoxDisplayMode)), read)
+        << written;
+  }
 }
 
 TEST_F(Gui, PictureBoxDrawsTheThreeModesAndNothingForBytesThatAreNoPicture) {

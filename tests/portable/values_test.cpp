@@ -227,6 +227,50 @@ TEST(ToNumber, Cases) {
   EXPECT_EQ(ToNumber("0.0001e-99999999999999999999"), 0.0);
 }
 
+TEST(ToNumber, ExponentsBeyondEveryIntegerTypeSaturate) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"1e9223372036854775807", infinity},
+      {"-1e9223372036854775807", -infinity},
+      {"123.4e9223372036854775806", infinity},
+      {"1e99999999999999999999999", infinity},
+      {"0.001e-9223372036854775807", 0.0},
+      {"1e-9223372036854775808", 0.0},
+      {"0e9223372036854775807", 0.0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToNumber(c.text), c.expected) << c.text;
+  // The sign of a number too small to hold stays.
+  const double negativeZero = ToNumber("-0.001e-9223372036854775807");
+  EXPECT_EQ(negativeZero, 0.0);
+  EXPECT_TRUE(std::signbit(negativeZero));
+}
+
+TEST(NumberToInt, TruncatesAndHoldsEveryNumberInRange) {
+  const int most = std::numeric_limits<int>::max();
+  const int least = std::numeric_limits<int>::min();
+  const struct {
+    double number;
+    int expected;
+  } cases[] = {
+      {1.9, 1},
+      {-1.9, -1},
+      {2147483647.0, most},
+      {2147483647.9, most},
+      {2147483648.0, most},
+      {1e10, most},
+      {-2147483648.0, least},
+      {-2147483648.9, least},
+      {-1e10, least},
+      {std::numeric_limits<double>::infinity(), most},
+      {-std::numeric_limits<double>::infinity(), least},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberToInt(c.number), c.expected) << c.number;
+}
+
 TEST(CharCodeAt, SignedBytes) {
   EXPECT_EQ(CharCodeAt("A"), 65);
   EXPECT_EQ(CharCodeAt("AB", 2), 66);
