@@ -1,4 +1,5 @@
 // Device-independent bitmaps: BMP files and the images inside icons.
+#include <algorithm>
 #include <array>
 
 #include "runtime/picture/decoders.h"
@@ -111,7 +112,9 @@ void DecodeRows(const std::uint8_t* rows, std::int64_t stride, const DibHeader& 
 }
 
 // Run-length encoded rows, always bottom-up. Pixels that the runs skip stay
-// transparent. False when the data ends before its end-of-bitmap mark.
+// transparent. False when the data ends before its end-of-bitmap mark. With
+// no `pixels` it only reads the codes, so that a file cut short is known
+// before the picture's memory is taken.
 bool DecodeRunLengths(ByteSpan data, const DibHeader& header, const Palette& palette,
                       std::uint32_t* pixels) {
   const std::int64_t width = header.width;
@@ -120,7 +123,7 @@ bool DecodeRunLengths(ByteSpan data, const DibHeader& header, const Palette& pal
   std::int64_t x = 0;
   std::int64_t y = 0;
   auto put = [&](std::uint32_t index) {
-    if (x < width && y < height) pixels[(height - 1 - y) * width + x] = palette[index];
+    if (pixels && x < width && y < height) pixels[(height - 1 - y) * width + x] = palette[index];
     ++x;
   };
   // Runs past the picture are dropped; only the end-of-bitmap mark, which a
@@ -132,7 +135,14 @@ bool DecodeRunLengths(ByteSpan data, const DibHeader& header, const Palette& pal
     const std::uint8_t value = data.data[pos + 1];
     pos += 2;
     if (count > 0) {
-      for (int i = 0; i < count; ++i) put(fourBits ? ((i & 1) ? value & 0x0F : value >> 4) : value);
+      // Only the part of the run inside the row is drawn: two bytes stand for
+      // up to 255 pixels, which would make a long file of runs past the edge
+      // cost far more than its pixels.
+      const std::int64_t inside =
+          pixels && y < height && x < width ? std::min<std::int64_t>(count, width - x) : 0;
+      for (std::int64_t i = 0; i < inside; ++i)
+        put(fourBits ? ((i & 1) ? value & 0x0F : value >> 4) : value);
+      x += count - inside;
       continue;
     }
     if (value == 0) {  // end of line
@@ -215,7 +225,7 @@ bool ReadDibHeader(ByteSpan dib, DibHeader* header) {
   return true;
 }
 
-Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon) {
+Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon, DecodeBudget* budget) {
   DibHeader header;
   if (!ReadDibHeader(dib, &header) || !IsSupported(header, isIcon)) return {};
   // An icon's stored height counts the colour rows and the mask rows.
@@ -236,8 +246,12 @@ Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon) {
   const ByteSpan rows = dib.Part(pixelOffset, dib.size - pixelOffset);
 
   if (header.compression == kRle8 || header.compression == kRle4) {
-    Picture picture = BlankPicture(static_cast<int>(header.width), static_cast<int>(height));
-    if (!DecodeRunLengths(rows, header, palette, picture.frames[0].pixels.data())) return {};
+    // The codes may leave most of the picture transparent, so their length
+    // says nothing about its size; but they must reach their end mark.
+    if (!DecodeRunLengths(rows, header, palette, nullptr)) return {};
+    Picture picture = BlankPicture(static_cast<int>(header.width), static_cast<int>(height), budget);
+    if (picture.empty()) return {};
+    DecodeRunLengths(rows, header, palette, picture.frames[0].pixels.data());
     return picture;
   }
 
@@ -247,7 +261,8 @@ Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon) {
       isIcon ? static_cast<std::uint64_t>((header.width + 31) / 32 * 4) * height : 0;
   // Checked before anything is allocated, as the header may lie about the size.
   if (!rows.Holds(0, colourSize + maskSize)) return {};
-  Picture picture = BlankPicture(static_cast<int>(header.width), static_cast<int>(height));
+  Picture picture = BlankPicture(static_cast<int>(header.width), static_cast<int>(height), budget);
+  if (picture.empty()) return {};
   std::vector<std::uint32_t>& pixels = picture.frames[0].pixels;
   const PixelFormat format = FormatOf(header, isIcon);
   DecodeRows(rows.data, stride, header, height, palette, format, pixels.data());
@@ -261,11 +276,11 @@ Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon) {
   return picture;
 }
 
-Picture DecodeBmp(ByteSpan data) {
+Picture DecodeBmp(ByteSpan data, DecodeBudget* budget) {
   if (!data.Holds(0, kFileHeaderSize)) return {};
   const std::uint32_t pixelOffset = data.Le32(10);
   const ByteSpan dib = data.Part(kFileHeaderSize, data.size - kFileHeaderSize);
   // A zero offset means the rows follow the palette.
   if (pixelOffset != 0 && pixelOffset < kFileHeaderSize) return {};
-  return DecodeDib(dib, pixelOffset == 0 ? 0 : pixelOffset - kFileHeaderSize, false);
+  return DecodeDib(dib, pixelOffset == 0 ? 0 : pixelOffset - kFileHeaderSize, false, budget);
 }

@@ -1,15 +1,13 @@
 #pragma once
-// What the format decoders share: the size limit for pictures that come from
-// the network, overflow-safe bounds checks, little-endian fields, and the
-// decoders themselves. Each decoder gives an empty Picture on any fault.
+// What the format decoders share: the size limit and the budget for pictures
+// that come from the network, overflow-safe bounds checks, little-endian
+// fields, and the decoders themselves. Each decoder gives an empty Picture on
+// any fault and when the picture does not fit its budget.
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/picture/decode_budget.h"
 #include "runtime/picture/picture.h"
-
-// A hostile file may claim any size; no picture, all frames together, holds
-// more pixels than this (256 MB of pixel data).
-constexpr std::int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
@@ -57,8 +55,9 @@ inline std::uint32_t PackedIndex(const std::uint8_t* row, std::int64_t x, int bi
   }
 }
 
-// One frame of width * height pixels, all transparent.
-Picture BlankPicture(int width, int height);
+// One frame of width * height pixels, all transparent; empty when its
+// memory and the work of filling it do not fit `budget`.
+Picture BlankPicture(int width, int height, DecodeBudget* budget);
 
 // The colour rows and masks of a device-independent bitmap (the body of a
 // BMP file and of each icon entry). Fills `header` and is true when the
@@ -80,10 +79,10 @@ bool ReadDibHeader(ByteSpan dib, DibHeader* header);
 // Decodes a bitmap whose info header starts `dib`. `pixelOffset` is where the
 // pixel rows start inside `dib` (0: right after the palette). An icon's
 // bitmap holds colour rows and then its one-bit AND mask.
-Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon);
+Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon, DecodeBudget* budget);
 
-Picture DecodeBmp(ByteSpan data);
-Picture DecodeIconFile(ByteSpan data);  // icons and cursors
-Picture DecodeJpeg(ByteSpan data);
-Picture DecodeGif(ByteSpan data);
-Picture DecodePcx(ByteSpan data);
+Picture DecodeBmp(ByteSpan data, DecodeBudget* budget);
+Picture DecodeIconFile(ByteSpan data, DecodeBudget* budget);  // icons and cursors
+Picture DecodeJpeg(ByteSpan data, DecodeBudget* budget);
+Picture DecodeGif(ByteSpan data, DecodeBudget* budget);
+Picture DecodePcx(ByteSpan data, DecodeBudget* budget);

@@ -16,7 +16,7 @@ bool IsPng(ByteSpan image) {
 
 }  // namespace
 
-Picture DecodeIconFile(ByteSpan data) {
+Picture DecodeIconFile(ByteSpan data, DecodeBudget* budget) {
   if (!data.Holds(0, kDirectoryHeaderSize)) return {};
   const std::size_t count = data.Le16(4);
   if (count == 0 || !data.Holds(kDirectoryHeaderSize, count * kEntrySize)) return {};
@@ -45,5 +45,5 @@ Picture DecodeIconFile(ByteSpan data) {
     }
   }
   if (bestArea == 0) return {};
-  return DecodeDib(best, 0, true);
+  return DecodeDib(best, 0, true, budget);
 }

@@ -1,8 +1,11 @@
 // JPEG through libjpeg's decompression interface. libjpeg reports fatal
 // errors by calling error_exit, which must not return; ours jumps back to
 // the decoder, so bad data ends in no picture instead of ending the process.
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -11,19 +14,23 @@
 
 namespace {
 
-// Real progressive pictures have about ten scans; a crafted one with
-// thousands of them makes every scan revisit the whole picture.
-constexpr int kMaxScans = 1000;
-
-struct JpegFailure {
+// Everything libjpeg's callbacks reach through the error manager's pointer.
+struct JpegSession {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is ours too
   jpeg_progress_mgr progress;
   std::jmp_buf jump;
+  DecodeBudget* budget = nullptr;
+  // The work of the scans of a multi-scan file: charged before the first
+  // scan is read, and what libjpeg has started so far.
+  bool multiScan = false;
+  std::int64_t scanWorkCharged = 0;
+  std::int64_t scanWorkStarted = 0;
+  int scansStarted = 0;
 };
 
-JpegFailure* FailureOf(j_common_ptr info) { return reinterpret_cast<JpegFailure*>(info->err); }
+JpegSession* SessionOf(j_common_ptr info) { return reinterpret_cast<JpegSession*>(info->err); }
 
-[[noreturn]] void JumpOut(j_common_ptr info) { std::longjmp(FailureOf(info)->jump, 1); }
+[[noreturn]] void JumpOut(j_common_ptr info) { std::longjmp(SessionOf(info)->jump, 1); }
 
 // Warnings are not shown anywhere; a file that ends early is a failure,
 // the rest libjpeg recovers from.
@@ -35,8 +42,79 @@ void OnMessage(j_common_ptr info, int level) {
 
 void SayNothing(j_common_ptr) {}
 
-void LimitScans(j_common_ptr info) {
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) JumpOut(info);
+// The work of one scan over the components with the given ids: in a
+// multi-scan file every scan passes over all the stored blocks it covers.
+std::int64_t ScanWork(const jpeg_decompress_struct& info, const int* ids, int count) {
+  std::int64_t blocks = 0;
+  if (count == 1) {
+    for (int c = 0; c < info.num_components; ++c)
+      if (info.comp_info[c].component_id == ids[0])
+        blocks = std::int64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+  } else {
+    // An interleaved scan covers whole MCUs.
+    const std::int64_t mcuWidth = std::int64_t{info.max_h_samp_factor} * DCTSIZE;
+    const std::int64_t mcuHeight = std::int64_t{info.max_v_samp_factor} * DCTSIZE;
+    const std::int64_t mcus = (info.image_width + mcuWidth - 1) / mcuWidth *
+                              ((info.image_height + mcuHeight - 1) / mcuHeight);
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < info.num_components; ++c)
+        if (info.comp_info[c].component_id == ids[i])
+          blocks += mcus * info.comp_info[c].h_samp_factor * info.comp_info[c].v_samp_factor;
+  }
+  return blocks * work::kJpegScanBlock + work::kJpegScan;
+}
+
+// The work of all the scans in the file, found by walking its markers as
+// libjpeg reads them: segments skipped by their length, entropy data up to
+// the next marker, up to the end-of-image marker. Stops counting once past
+// `limit`.
+std::int64_t ScanWorkInFile(ByteSpan data, const jpeg_decompress_struct& info, std::int64_t limit) {
+  std::int64_t total = 0;
+  std::size_t pos = 2;  // after the start-of-image marker
+  while (total <= limit) {
+    // The next marker: 0xFF, any fill bytes, then a byte other than 0 (a
+    // stuffed 0xFF data byte).
+    int marker = 0;
+    while (marker == 0) {
+      if (pos >= data.size) return total;
+      const void* found = std::memchr(data.data + pos, 0xFF, data.size - pos);
+      if (found == nullptr) return total;
+      pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data.data) + 1;
+      while (pos < data.size && data.data[pos] == 0xFF) ++pos;
+      if (pos >= data.size) return total;
+      marker = data.data[pos++];
+    }
+    if (marker == 0xD9) return total;                                       // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+    if (!data.Holds(pos, 2)) return total;
+    const std::size_t length = static_cast<std::size_t>(data.data[pos] << 8 | data.data[pos + 1]);
+    if (length < 2 || !data.Holds(pos, length)) return total;
+    if (marker == 0xDA && length >= 3) {  // start of scan: its components
+      const int count = data.data[pos + 2];
+      if (count < 1 || count > MAX_COMPS_IN_SCAN || length < 3u + 2u * count) return total;
+      int ids[MAX_COMPS_IN_SCAN];
+      for (int i = 0; i < count; ++i) ids[i] = data.data[pos + 3 + 2 * i];
+      total += ScanWork(info, ids, count);
+    }
+    pos += length;
+  }
+  return total;
+}
+
+// Called by libjpeg before it reads more input. Each scan is charged as it
+// starts, beyond what was charged for the file's scans beforehand, so no
+// scan is decoded unpaid whatever the walk over the markers found.
+void ChargeStartedScans(j_common_ptr common) {
+  const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  JpegSession* session = SessionOf(common);
+  if (!session->multiScan || info->input_scan_number == session->scansStarted) return;
+  session->scansStarted = info->input_scan_number;
+  int ids[MAX_COMPS_IN_SCAN];
+  for (int i = 0; i < info->comps_in_scan; ++i) ids[i] = info->cur_comp_info[i]->component_id;
+  session->scanWorkStarted += ScanWork(*info, ids, info->comps_in_scan);
+  if (session->scanWorkStarted <= session->scanWorkCharged) return;
+  if (!session->budget->Charge(0, session->scanWorkStarted - session->scanWorkCharged)) JumpOut(common);
+  session->scanWorkCharged = session->scanWorkStarted;
 }
 
 // Releases libjpeg's memory on every way out of DecodeJpeg.
@@ -71,17 +149,17 @@ void ConvertRow(const JSAMPLE* row, const jpeg_decompress_struct& info, std::uin
   }
 }
 
-bool CreateDecompressor(jpeg_decompress_struct* info, JpegFailure* failure) {
-  if (setjmp(failure->jump)) return false;
+bool CreateDecompressor(jpeg_decompress_struct* info, JpegSession* session) {
+  if (setjmp(session->jump)) return false;
   jpeg_create_decompress(info);
   return true;
 }
 
 // libjpeg leaves this function by longjmp, so nothing in here may need a
 // destructor; the picture belongs to the caller.
-bool RunDecompressor(jpeg_decompress_struct* info, JpegFailure* failure, ByteSpan data,
+bool RunDecompressor(jpeg_decompress_struct* info, JpegSession* session, ByteSpan data,
                      Picture* picture) {
-  if (setjmp(failure->jump)) return false;
+  if (setjmp(session->jump)) return false;
   jpeg_mem_src(info, data.data, static_cast<unsigned long>(data.size));
   jpeg_read_header(info, TRUE);
   if (!IsAcceptableSize(info->image_width, info->image_height)) return false;
@@ -97,11 +175,26 @@ bool RunDecompressor(jpeg_decompress_struct* info, JpegFailure* failure, ByteSpa
       info->out_color_space = JCS_RGB;
       break;
   }
-  jpeg_start_decompress(info);
+  // A file of several scans keeps every block of the picture in memory and
+  // passes over them once per scan, all inside jpeg_start_decompress; the
+  // budget is settled before that.
+  DecodeBudget* budget = session->budget;
+  session->multiScan = info->progressive_mode || info->comps_in_scan < info->num_components;
+  if (session->multiScan) {
+    session->scanWorkCharged = ScanWorkInFile(data, *info, budget->workLeft);
+    if (!budget->Charge(0, session->scanWorkCharged)) return false;
+  }
+  jpeg_calc_output_dimensions(info);
   const int width = static_cast<int>(info->output_width);
   const int height = static_cast<int>(info->output_height);
   if (!IsAcceptableSize(width, height)) return false;
-  *picture = BlankPicture(width, height);
+  if (!budget->Charge(std::int64_t{width} * info->output_components, 0)) return false;
+  *picture = BlankPicture(width, height, budget);
+  if (picture->empty()) return false;
+  // libjpeg's own buffers get what the picture leaves; it fails rather than
+  // take more (0 would mean no limit).
+  info->mem->max_memory_to_use = static_cast<long>(std::clamp<std::int64_t>(budget->bytesLeft, 1, LONG_MAX));
+  jpeg_start_decompress(info);
   std::uint32_t* pixels = picture->frames[0].pixels.data();
   JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
                                               info->output_width * info->output_components, 1);
@@ -116,21 +209,22 @@ bool RunDecompressor(jpeg_decompress_struct* info, JpegFailure* failure, ByteSpa
 
 }  // namespace
 
-Picture DecodeJpeg(ByteSpan data) {
+Picture DecodeJpeg(ByteSpan data, DecodeBudget* budget) {
   if (data.size > 0xFFFFFFFFu) return {};
   jpeg_decompress_struct info;
-  JpegFailure failure;
-  info.err = jpeg_std_error(&failure.manager);
-  failure.manager.error_exit = JumpOut;
-  failure.manager.emit_message = OnMessage;
-  failure.manager.output_message = SayNothing;
-  if (!CreateDecompressor(&info, &failure)) return {};
+  JpegSession session;
+  session.budget = budget;
+  info.err = jpeg_std_error(&session.manager);
+  session.manager.error_exit = JumpOut;
+  session.manager.emit_message = OnMessage;
+  session.manager.output_message = SayNothing;
+  if (!CreateDecompressor(&info, &session)) return {};
   DecompressGuard guard{&info};
-  failure.progress = jpeg_progress_mgr{};
-  failure.progress.progress_monitor = LimitScans;
-  info.progress = &failure.progress;
+  session.progress = jpeg_progress_mgr{};
+  session.progress.progress_monitor = ChargeStartedScans;
+  info.progress = &session.progress;
 
   Picture picture;
-  if (!RunDecompressor(&info, &failure, data, &picture)) return {};
+  if (!RunDecompressor(&info, &session, data, &picture)) return {};
   return picture;
 }

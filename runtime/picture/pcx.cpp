@@ -23,7 +23,8 @@ struct RunLengthReader {
   std::size_t runLeft = 0;
   std::uint8_t runValue = 0;
 
-  // Fills `out` with the next `count` bytes; false when the data ends first.
+  // Fills `out` with the next `count` bytes, or only passes over them when
+  // `out` is null; false when the data ends first.
   bool Read(std::uint8_t* out, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
@@ -41,7 +42,7 @@ struct RunLengthReader {
         continue;
       }
       const std::size_t n = std::min(runLeft, count - done);
-      std::memset(out + done, runValue, n);
+      if (out) std::memset(out + done, runValue, n);
       done += n;
       runLeft -= n;
     }
@@ -56,7 +57,7 @@ void ReadTriples(const std::uint8_t* triples, std::size_t count, Palette* palett
 
 }  // namespace
 
-Picture DecodePcx(ByteSpan data) {
+Picture DecodePcx(ByteSpan data, DecodeBudget* budget) {
   if (!data.Holds(0, kHeaderSize)) return {};
   const std::uint8_t version = data.data[1];
   const std::uint8_t encoding = data.data[2];
@@ -90,9 +91,15 @@ Picture DecodePcx(ByteSpan data) {
     ReadTriples(data.data + kHeaderPaletteOffset, 16, &palette);
   }
 
-  Picture picture = BlankPicture(static_cast<int>(width), static_cast<int>(height));
+  // A row may be much wider than the picture, and every byte of it is decoded.
+  const std::int64_t lineSize = static_cast<std::int64_t>(bytesPerLine) * planes;
+  if (!budget->Charge(lineSize, height * lineSize / work::kPcxBytesPerUnit)) return {};
+  // The rows must all be there before the picture's memory is taken.
+  if (!RunLengthReader{reader}.Read(nullptr, static_cast<std::size_t>(height * lineSize))) return {};
+  Picture picture = BlankPicture(static_cast<int>(width), static_cast<int>(height), budget);
+  if (picture.empty()) return {};
   std::uint32_t* pixels = picture.frames[0].pixels.data();
-  std::vector<std::uint8_t> line(bytesPerLine * planes);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize));
   for (std::int64_t y = 0; y < height; ++y) {
     if (!reader.Read(line.data(), line.size())) return {};
     std::uint32_t* out = pixels + y * width;

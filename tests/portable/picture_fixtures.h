@@ -241,4 +241,178 @@ inline Bytes GifFile(int screenWidth, int screenHeight, const std::vector<std::u
   return out;
 }
 
+// ---- JPEG, written marker by marker ----
+// Small files that make libjpeg do much work: every block of these files is
+// empty (all coefficients zero), so the entropy data stays tiny.
+
+inline Bytes JpegSegment(std::uint8_t marker, const Bytes& body) {
+  Bytes out = {0xFF, marker};
+  out.push_back(static_cast<std::uint8_t>((body.size() + 2) >> 8));
+  out.push_back(static_cast<std::uint8_t>(body.size() + 2));
+  return out + body;
+}
+
+// Start of image, a quantisation table of ones, the frame header (baseline
+// or progressive) with one component per sampling byte (0xHV), and Huffman
+// tables: DC "0" = difference 0; AC "0" = end of block, "10" = a run of
+// 2^14 or more empty blocks (14 more bits give the rest).
+inline Bytes JpegHeader(bool progressive, int width, int height, const std::vector<std::uint8_t>& samplings) {
+  Bytes out = {0xFF, 0xD8};
+  Bytes quantisation(1 + 64, 1);
+  quantisation[0] = 0;
+  out = out + JpegSegment(0xDB, quantisation);
+  Bytes frame = {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+                 static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width),
+                 static_cast<std::uint8_t>(samplings.size())};
+  for (std::size_t i = 0; i < samplings.size(); ++i)
+    frame = frame + Bytes{static_cast<std::uint8_t>(i + 1), samplings[i], 0};
+  out = out + JpegSegment(progressive ? 0xC2 : 0xC0, frame);
+  Bytes dc = {0x00, 1};
+  dc.resize(1 + 16 + 1, 0);
+  dc[1 + 16] = 0x00;
+  Bytes ac = {0x10, 1, 1};
+  ac.resize(1 + 16, 0);
+  ac = ac + Bytes{0x00, 0xE0};
+  return out + JpegSegment(0xC4, dc) + JpegSegment(0xC4, ac);
+}
+
+// A scan over the components numbered `components` (from 1), spectral band
+// ss..se, successive approximation ah/al, followed by its entropy data.
+inline Bytes JpegScan(const std::vector<int>& components, int ss, int se, int ah, int al, const Bytes& data) {
+  Bytes header = {static_cast<std::uint8_t>(components.size())};
+  for (int c : components) header = header + Bytes{static_cast<std::uint8_t>(c), 0x00};
+  header = header + Bytes{static_cast<std::uint8_t>(ss), static_cast<std::uint8_t>(se),
+                          static_cast<std::uint8_t>(ah << 4 | al)};
+  return JpegSegment(0xDA, header) + data;
+}
+
+inline const Bytes kJpegEnd = {0xFF, 0xD9};
+
+// Entropy data of a baseline scan of `blocks` empty blocks: per block a DC
+// difference of 0 and an end of block, one zero bit each.
+inline Bytes EmptyBlocks(std::int64_t blocks) { return Bytes(static_cast<std::size_t>((2 * blocks + 7) / 8), 0); }
+
+// Entropy data of a progressive AC scan that skips `blocks` empty blocks in
+// runs of up to 32767, each "10" and 14 bits; the rest one end of block each.
+inline Bytes EndOfBandRuns(std::int64_t blocks) {
+  Bytes out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  auto put = [&](std::uint32_t value, int length) {
+    bits = (bits << length) | value;
+    count += length;
+    while (count >= 8) {
+      const std::uint8_t byte = static_cast<std::uint8_t>(bits >> (count - 8));
+      out.push_back(byte);
+      if (byte == 0xFF) out.push_back(0x00);  // stuffed, as in all entropy data
+      count -= 8;
+    }
+  };
+  for (; blocks >= 16384; blocks -= std::min<std::int64_t>(blocks, 32767)) {
+    const std::int64_t run = std::min<std::int64_t>(blocks, 32767);
+    put(0x2, 2);
+    put(static_cast<std::uint32_t>(run - 16384), 14);
+  }
+  for (; blocks > 0; --blocks) put(0, 1);
+  if (count > 0) put((1u << (8 - count)) - 1, 8 - count);  // padded with ones
+  return out;
+}
+
+// A progressive grey picture of empty blocks whose AC coefficients are
+// refined `scans` times: each scan is a few bytes that make libjpeg pass
+// over every block of the picture.
+inline Bytes RefinementScans(int width, int height, int scans) {
+  const std::int64_t blocks = std::int64_t{(width + 7) / 8} * ((height + 7) / 8);
+  const Bytes scan = JpegScan({1}, 1, 63, 1, 0, EndOfBandRuns(blocks));
+  Bytes out = JpegHeader(true, width, height, {0x11});
+  for (int i = 0; i < scans; ++i) out.insert(out.end(), scan.begin(), scan.end());
+  return out + kJpegEnd;
+}
+
+// ---- large GIFs of one colour per frame, written directly ----
+// giflib's encoder takes about a second per 64M pixels; runs of one colour
+// compress into a few codes, which are written here without it.
+
+struct UniformGifFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::uint8_t index = 1;  // into the two-colour table: 0 black, 1 red
+  int disposal = DISPOSAL_UNSPECIFIED;
+};
+
+// The LZW data (code size byte, sub-blocks, terminator) that giflib's
+// encoder writes for `pixels` pixels of one index, code for code.
+inline Bytes UniformLzwData(std::int64_t pixels, std::uint8_t index) {
+  constexpr int kCodeSize = 2;
+  constexpr int kClear = 1 << kCodeSize;
+  constexpr int kEnd = kClear + 1;
+  Bytes out = {kCodeSize};
+  Bytes block;
+  std::uint64_t shift = 0;
+  int shiftBits = 0;
+  int runningCode = kEnd + 1, runningBits = kCodeSize + 1, maxCode1 = 1 << runningBits;
+  auto flushBlock = [&] {
+    out.push_back(static_cast<std::uint8_t>(block.size()));
+    out.insert(out.end(), block.begin(), block.end());
+    block.clear();
+  };
+  auto output = [&](int code) {
+    shift |= std::uint64_t(code) << shiftBits;
+    shiftBits += runningBits;
+    for (; shiftBits >= 8; shiftBits -= 8, shift >>= 8) {
+      if (block.size() == 255) flushBlock();
+      block.push_back(static_cast<std::uint8_t>(shift));
+    }
+    if (runningCode >= maxCode1 && code <= 4095) maxCode1 = 1 << ++runningBits;
+  };
+  // The table holds the runs of 2 to `longest` pixels, run L under code
+  // firstRun + L - 2; each code written adds the run one pixel longer.
+  output(kClear);
+  int longest = 1, firstRun = kEnd + 1;
+  for (std::int64_t left = pixels;;) {
+    const int length = static_cast<int>(std::min<std::int64_t>(longest, left));
+    left -= length;
+    output(length == 1 ? index : firstRun + length - 2);
+    if (left == 0) break;
+    if (runningCode >= 4095) {
+      output(kClear);
+      runningCode = kEnd + 1, runningBits = kCodeSize + 1, maxCode1 = 1 << runningBits;
+      longest = 1;
+    } else {
+      ++runningCode;
+      longest = length + 1;
+    }
+  }
+  output(kEnd);
+  for (; shiftBits > 0; shiftBits -= 8, shift >>= 8) {
+    if (block.size() == 255) flushBlock();
+    block.push_back(static_cast<std::uint8_t>(shift));
+  }
+  if (!block.empty()) flushBlock();
+  out.push_back(0);
+  return out;
+}
+
+// A GIF89a file with a two-colour table (black, red); without `trailer` the
+// file ends after its last frame.
+inline Bytes UniformGif(int screenWidth, int screenHeight, const std::vector<UniformGifFrame>& frames,
+                        bool trailer = true) {
+  Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+  Put16(out, screenWidth);
+  Put16(out, screenHeight);
+  auto append = [&](const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+  append({0x80, 0, 0, 0, 0, 0, 0xFF, 0, 0});
+  for (const UniformGifFrame& frame : frames) {
+    append({0x21, 0xF9, 4, static_cast<std::uint8_t>(frame.disposal << 2), 0, 0, 0, 0});
+    out.push_back(0x2C);
+    Put16(out, frame.left);
+    Put16(out, frame.top);
+    Put16(out, frame.width);
+    Put16(out, frame.height);
+    out.push_back(0);
+    append(UniformLzwData(std::int64_t{frame.width} * frame.height, frame.index));
+  }
+  if (trailer) out.push_back(0x3B);
+  return out;
+}
+
 }  // namespace fixtures

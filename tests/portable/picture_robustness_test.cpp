@@ -1,6 +1,6 @@
 // Pictures from the network may be cut short or damaged anywhere: every
-// such file of every format must give no picture or a whole one, never a
-// crash, a leak or undefined behaviour (this runs under the sanitizers).
+// such file of every format must give no picture or a well-formed one, never
+// a crash, a leak or undefined behaviour (this runs under the sanitizers).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -70,11 +70,23 @@ TEST(PictureRobustness, SamplesDecodeWhole) {
   }
 }
 
-TEST(PictureRobustness, EveryCutShortFileGivesNoPicture) {
-  for (const Sample& sample : Samples())
-    for (std::size_t length = 0; length < sample.data.size(); ++length)
-      EXPECT_TRUE(DecodePicture(Bytes(sample.data.begin(), sample.data.begin() + length)).empty())
-          << sample.name << " cut to " << length << " bytes";
+// A GIF cut short shows the frames that arrived whole, as a download of an
+// animation that broke off does; every other format shows nothing.
+TEST(PictureRobustness, EveryCutShortFileGivesNoPictureOrItsWholeFrames) {
+  for (const Sample& sample : Samples()) {
+    const bool gif = sample.name.size() > 4 && sample.name.substr(sample.name.size() - 4) == ".gif";
+    const Picture whole = DecodePicture(sample.data);
+    for (std::size_t length = 0; length < sample.data.size(); ++length) {
+      const Picture picture = DecodePicture(Bytes(sample.data.begin(), sample.data.begin() + length));
+      if (!gif || picture.empty()) {
+        EXPECT_TRUE(picture.empty()) << sample.name << " cut to " << length << " bytes";
+        continue;
+      }
+      ASSERT_LE(picture.frames.size(), whole.frames.size()) << sample.name << " cut to " << length;
+      for (std::size_t i = 0; i < picture.frames.size(); ++i)
+        EXPECT_EQ(picture.frames[i].pixels, whole.frames[i].pixels) << sample.name << " cut to " << length;
+    }
+  }
 }
 
 TEST(PictureRobustness, EveryChangedByteIsSurvived) {

@@ -2,6 +2,7 @@
 // frames, delays and disposal, and what each format's broken files give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -177,6 +178,16 @@ TEST(BmpDecoding, RunLengthEncoded) {
   const std::vector<std::uint32_t> expected4 = {kRed, kGreen, kRed, kGreen, kRed, kBlue, kWhite, 0xFFFFFF00};
   EXPECT_EQ(picture.frames[0].pixels, expected4);
 
+  // A run past the right edge is cut there; codes that end at once leave
+  // the picture transparent, however large it is.
+  picture = DecodePicture(BmpFile(InfoHeader(3, 1, 8, 1, 6) + palette, {255, 1, 0, 1}));
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(picture.frames[0].pixels, (std::vector<std::uint32_t>{kRed, kRed, kRed}));
+  picture = DecodePicture(BmpFile(InfoHeader(8192, 8192, 8, 1, 6) + palette, {0, 1}));
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(picture.width, 8192);
+  EXPECT_EQ(PixelAt(picture, 8191, 0), kClear);
+
   // ImageMagick's RLE8 file.
   picture = DecodePicture(Load("rle8.bmp"));
   ASSERT_FALSE(picture.empty());
@@ -218,6 +229,7 @@ TEST(BmpDecoding, BrokenFilesGiveNoPicture) {
       {"run lengths top-down", BmpFile(InfoHeader(2, -1, 8, 1, 2) + palette, {2, 1, 0, 1})},
       {"run lengths without their end", BmpFile(InfoHeader(2, 2, 8, 1, 2) + palette, {2, 1, 0, 0, 2, 1, 0, 0})},
       {"literal run cut short", BmpFile(InfoHeader(4, 1, 8, 1, 2) + palette, {0, 4, 1, 1})},
+      {"8192 x 8192 run lengths with no data", BmpFile(InfoHeader(8192, 8192, 8, 1, 2) + palette, {})},
   };
   for (const auto& c : cases) EXPECT_TRUE(DecodePicture(c.data).empty()) << c.name;
 }
@@ -288,11 +300,52 @@ Bytes WithLastScanRepeated(const Bytes& jpeg, int copies) {
   return out + Bytes{0xFF, 0xD9};
 }
 
-TEST(JpegDecoding, EndlessScansAreRefused) {
-  const Bytes jpeg = Load("progressive.jpg");
-  ASSERT_FALSE(jpeg.empty());
-  EXPECT_FALSE(DecodePicture(WithLastScanRepeated(jpeg, 20)).empty());
-  EXPECT_TRUE(DecodePicture(WithLastScanRepeated(jpeg, 1100)).empty());
+TEST(JpegDecoding, ScansCostWhatTheyMakeLibjpegDo) {
+  Bytes cmykAcOnly = JpegHeader(true, 8192, 8192, {0x11, 0x11, 0x11, 0x11});
+  for (int c = 1; c <= 4; ++c) cmykAcOnly = cmykAcOnly + JpegScan({c}, 1, 63, 0, 0, {});
+  // One scan, but every block of the picture kept beside its pixels.
+  const Bytes greyOneScan = JpegHeader(true, 8192, 8192, {0x11}) + JpegScan({1}, 0, 0, 0, 0, {}) + kJpegEnd;
+  const Bytes small = Load("progressive.jpg");
+  ASSERT_FALSE(small.empty());
+  const struct {
+    const char* name;
+    Bytes data;
+    bool decodes;
+  } cases[] = {
+      {"2048 x 2048, 20 refinement scans", RefinementScans(2048, 2048, 20), true},
+      {"a small picture, its last scan 1100 times more", WithLastScanRepeated(small, 1100), true},
+      {"2048 x 2048, 1000 refinement scans", RefinementScans(2048, 2048, 1000), false},
+      {"8192 x 8192 grey, 1000 refinement scans", RefinementScans(8192, 8192, 1000), false},
+      {"8192 x 8192 grey, 1001 refinement scans", RefinementScans(8192, 8192, 1001), false},
+      {"8192 x 8192 CMYK, AC scans only", cmykAcOnly + kJpegEnd, false},
+      {"8192 x 8192 grey, one progressive scan", greyOneScan, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodePicture(c.data).empty(), !c.decodes) << c.name;
+}
+
+TEST(JpegDecoding, BaselinePicturesAtTheSizeLimitDecode) {
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> samplings;
+    std::int64_t blocks;  // in the one interleaved scan
+  } cases[] = {
+      {"grey", {0x11}, 1024 * 1024},
+      {"YCbCr 4:2:0", {0x22, 0x11, 0x11}, 512 * 512 * 6},
+      {"YCbCr 4:4:4", {0x11, 0x11, 0x11}, 1024 * 1024 * 3},
+      {"CMYK", {0x11, 0x11, 0x11, 0x11}, 1024 * 1024 * 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> components;
+    for (std::size_t i = 0; i < c.samplings.size(); ++i) components.push_back(static_cast<int>(i) + 1);
+    const Bytes jpeg =
+        JpegHeader(false, 8192, 8192, c.samplings) + JpegScan(components, 0, 63, 0, 0, EmptyBlocks(c.blocks)) + kJpegEnd;
+    const Picture picture = DecodePicture(jpeg);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.width, 8192);
+    EXPECT_EQ(picture.height, 8192);
+    EXPECT_EQ(PixelAt(picture, 8191, 8191), PixelAt(picture, 0, 0));
+  }
 }
 
 TEST(JpegDecoding, WarningsStayOffStandardError) {
@@ -383,13 +436,53 @@ TEST(GifDecoding, ImageMagickAnimation) {
   EXPECT_EQ(PixelAt(picture, 7, 7, 1), kGreen);
 }
 
-TEST(GifDecoding, TooLongAnAnimationKeepsTheFramesThatFit) {
-  // Five frames of 4096 x 4096: four make the limit of 64M pixels.
-  const std::vector<GifFrameSpec> frames(5, GifFrame(0, 0, 1, 1, {1}, 5));
-  const Picture picture = DecodePicture(GifFile(4096, 4096, kGifColours, frames));
-  ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(picture.frames.size(), 4u);
-  EXPECT_EQ(PixelAt(picture, 0, 0, 3), kRed);
+TEST(GifDecoding, AnAnimationPlaysTheFramesThatFitItsBudget) {
+  const struct {
+    const char* name;
+    Bytes data;
+    std::size_t frames;
+  } cases[] = {
+      // Four screens of 4096 x 4096 make the limit of 64M pixels.
+      {"five 4096 x 4096 screens", GifFile(4096, 4096, kGifColours, std::vector<GifFrameSpec>(5, GifFrame(0, 0, 1, 1, {1}, 5))), 4},
+      {"one 8192 x 8192 frame", UniformGif(8192, 8192, {{0, 0, 8192, 8192}}), 1},
+      // Decoding a frame takes as long where it lies off the screen.
+      {"8192 x 8191 frames off a 1 x 1 screen", UniformGif(1, 1, std::vector<UniformGifFrame>(20, {1, 1, 8192, 8191})), 1},
+      {"100,000 frames of one pixel", UniformGif(1, 1, std::vector<UniformGifFrame>(100000, {0, 0, 1, 1})), 100000},
+      {"one pixel restored on an 8192 x 8192 screen", UniformGif(8192, 8192, {{0, 0, 1, 1, 1, DISPOSE_PREVIOUS}}), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture picture = DecodePicture(c.data);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.frames.size(), c.frames);
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
+    for (const PictureFrame& frame : picture.frames) ASSERT_EQ(frame.pixels.size(), pixels);
+  }
+}
+
+TEST(GifDecoding, ACutOffFileShowsItsWholeFrames) {
+  const std::vector<GifFrameSpec> frames = {GifFrame(0, 0, 2, 2, {1, 1, 1, 1}, 10),
+                                            GifFrame(0, 0, 2, 2, {2, 2, 2, 2}, 20, DISPOSE_BACKGROUND),
+                                            GifFrame(1, 1, 1, 1, {3}, 30)};
+  const Bytes whole = GifFile(2, 2, kGifColours, frames);
+  const Picture wholePicture = DecodePicture(whole);
+  ASSERT_EQ(wholePicture.frames.size(), 3u);
+  // Where each frame ends: the file of the frames up to it, without its trailer.
+  std::vector<std::size_t> ends;
+  for (std::size_t count = 1; count <= frames.size(); ++count) {
+    const Bytes upTo = GifFile(2, 2, kGifColours, std::vector<GifFrameSpec>(frames.begin(), frames.begin() + count));
+    ASSERT_TRUE(std::equal(upTo.begin(), upTo.end() - 1, whole.begin()));
+    ends.push_back(upTo.size() - 1);
+  }
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    const std::size_t complete = std::count_if(ends.begin(), ends.end(), [&](std::size_t end) { return end <= length; });
+    const Picture picture = DecodePicture(Bytes(whole.begin(), whole.begin() + length));
+    ASSERT_EQ(picture.frames.size(), complete) << "cut to " << length;
+    for (std::size_t i = 0; i < complete; ++i) {
+      EXPECT_EQ(picture.frames[i].pixels, wholePicture.frames[i].pixels) << length;
+      EXPECT_EQ(picture.frames[i].delayMs, wholePicture.frames[i].delayMs) << length;
+    }
+  }
 }
 
 TEST(GifDecoding, BrokenFilesGiveNoPicture) {
@@ -397,16 +490,20 @@ TEST(GifDecoding, BrokenFilesGiveNoPicture) {
   ASSERT_FALSE(DecodePicture(good).empty());
   Bytes hugeScreen = good;
   hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = 0xFF;
+  // A second frame whose code size no decoder reads: damaged, not cut off.
+  const Bytes two = GifFile(2, 2, kGifColours, {GifFrame(0, 0, 2, 2, {1, 2, 3, 0}), GifFrame(0, 0, 1, 1, {1})});
+  Bytes damagedSecond = two;
+  damagedSecond[good.size() - 1 + 8 + 10] = 12;
   const struct {
     const char* name;
     Bytes data;
   } cases[] = {
       {"signature only", Bytes{'G', 'I', 'F', '8', '9', 'a'}},
-      {"trailer missing", Cut(good, 1)},
-      {"cut in the pixels", Cut(good, 4)},
+      {"cut in the pixels of the only frame", Cut(good, 4)},
       {"no frames", GifFile(2, 2, kGifColours, {})},
       {"no colour table", GifFile(2, 2, {}, {GifFrame(0, 0, 2, 2, {1, 1, 1, 1})})},
       {"65535 x 65535 screen", hugeScreen},
+      {"a damaged frame after a whole one", damagedSecond},
   };
   for (const auto& c : cases) EXPECT_TRUE(DecodePicture(c.data).empty()) << c.name;
 }
@@ -570,6 +667,7 @@ TEST(PcxDecoding, BrokenFilesGiveNoPicture) {
   } cases[] = {
       {"header cut short", Cut(PcxHeader(1, 1, 8, 3, 2), 1)},
       {"rows cut short", PcxHeader(2, 2, 8, 3, 2) + Bytes{0xC9, 7}},
+      {"8192 x 8192 with no data", PcxHeader(8192, 8192, 8, 3, 8192) + Bytes{0xC1, 7}},
       {"run cut short", PcxHeader(1, 1, 8, 3, 2) + Bytes{1, 2, 3, 4, 5, 0xC1}},
       {"end palette missing", PcxHeader(2, 1, 8, 1, 2) + Bytes{0xC2, 1}},
       {"end palette marker wrong", PcxHeader(2, 1, 8, 1, 2) + Bytes{0xC2, 1} + Bytes(769, 0)},
