@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <vector>
 
 #include "runtime/runtime_error.h"
 #include "runtime/win/declared_function.h"
@@ -79,7 +80,13 @@ void CleanUp(bool normalEnd) {
     endRoutine = nullptr;
     routine();
   }
-  for (LoadedWindow* window : LoadedWindows()) DestroyWindow(window->hwnd);
+  // Destroying an owner destroys the windows it owns first, and their
+  // records with them: only handles are kept across the destructions.
+  std::vector<HWND> windows;
+  for (LoadedWindow* window : LoadedWindows()) windows.push_back(window->hwnd);
+  for (HWND hwnd : windows) {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  }
   FreeDeclaredLibraries();
   if (HWND hidden = hiddenWindow.exchange(nullptr)) DestroyWindow(hidden);
   if (comStarted) CoUninitialize();

@@ -18,8 +18,9 @@ const UINT kExitCodeAfterError = UINT(-1);
 std::atomic<DWORD> reportingThread{0};
 
 // Memory set aside at start and given back when memory runs out, so the
-// report itself can still be made.
-char* memoryReserve = nullptr;
+// report itself can still be made. Threads may run out together: only the
+// one that takes it frees it.
+std::atomic<char*> memoryReserve{nullptr};
 
 void ShowReport(int code, const Text& message) {
   MessageBoxA(nullptr, FormatRuntimeError(code, message).c_str(), "错误",
@@ -53,10 +54,11 @@ void ReportRuntimeError(int code, const Text& message) {
   ExitProcess(kExitCodeAfterError);
 }
 
+// Stays installed: every thread that runs out of memory ends in the report
+// (the first one shows it, the others wait for it), none in an exception
+// that nothing catches.
 void OnMemoryExhausted() {
-  delete[] memoryReserve;
-  memoryReserve = nullptr;
-  std::set_new_handler(nullptr);
+  delete[] memoryReserve.exchange(nullptr);
   RaiseRuntimeError(0, "内存不足");
 }
 
@@ -69,6 +71,6 @@ void EndAfterRuntimeError() {
 
 void InstallRuntimeErrorReport() {
   SetRuntimeErrorHandler(ReportRuntimeError);
-  if (!memoryReserve) memoryReserve = new (std::nothrow) char[256 * 1024];
+  if (!memoryReserve) memoryReserve = new (std::nothrow) char[256 * 1024];  // main thread, at start
   std::set_new_handler(OnMemoryExhausted);
 }

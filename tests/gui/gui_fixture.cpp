@@ -6,6 +6,7 @@
 // so the log survives however the process ends.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "runtime/runtime_error.h"
 #include "runtime/win/gui.h"
+#include "tests/gui/freed_memory_guard.h"
 #include "tests/gui/test_windows.h"
 
 using namespace test_windows;
@@ -115,6 +117,17 @@ int Entry(const std::string& scenario) {
     });
     return StartAndLoop([] { AppendToLog(LoadWindow(First, NoWindow, true) ? "modal-returned" : "modal-failed"); });
   }
+  if (scenario == "parent-at-end" || scenario == "parent-at-error") {
+    // First is loaded with Main as its parent, so Main owns it, and is still
+    // open when the program ends: destroying Main destroys First as well.
+    GuardFreedMemory();
+    const bool error = scenario == "parent-at-error";
+    return StartAndLoop([error] {
+      AppendToLog(LoadWindow(First, Main) ? "loaded-with-parent" : "not-loaded");
+      if (error) GetControlProperty(Second, SecondButton, ButtonCaption);
+      PostQuitMessage(0);
+    });
+  }
   if (scenario == "error-unloaded")
     return StartAndLoop([] { GetControlProperty(First, FirstButton, ButtonCaption); });
   if (scenario == "error-unknown-window")
@@ -130,6 +143,20 @@ int Entry(const std::string& scenario) {
       void* block = ::operator new(std::size_t(1) << 60);
       ::operator delete(block);
       AppendToLog("allocated");
+    });
+  if (scenario == "out-of-memory-threads")
+    return StartAndLoop([] {
+      // Released at once, so that they run out of memory together.
+      static std::atomic<bool> go{false};
+      for (int i = 0; i < 8; ++i) {
+        std::thread([] {
+          while (!go) std::this_thread::yield();
+          void* block = ::operator new(std::size_t(1) << 60);
+          ::operator delete(block);
+          AppendToLog("allocated");
+        }).detach();
+      }
+      go = true;
     });
   if (scenario == "bad-start") {
     InitRuntime(AllWindowsList());

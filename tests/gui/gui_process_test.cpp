@@ -149,18 +149,47 @@ TEST(ProgramEnd, EscInAControlOfTheStartWindowEndsTheProgram) {
   EXPECT_EQ(Count(fixture.Log(), "end-routine"), 1);
 }
 
-// Also: the clean-up runs no handler (the end routine clicks First's button).
-TEST(ProgramEnd, QuitMessageInAModalLoopEndsItAndStaysQueuedForTheMainLoop) {
-  Fixture fixture("quit-in-modal");
+// A window is still open when the loop ends after a click on Main's button.
+struct EndCase {
+  const char* scenario;
+  DWORD exitCode;
+  std::vector<std::string> log;
+};
+
+const EndCase kEndCases[] = {
+    // The quit message met in a modal loop ends it and stays queued for the
+    // main loop. Also: the clean-up runs no handler (the end routine clicks
+    // First's button).
+    {"quit-in-modal", 7,
+     {"Main.created", "Main.button", "First.created", "modal-returned", "loop-returned 7",
+      "end-routine", "clicked-first"}},
+    // First, loaded with Main as its parent, is owned by Main: the clean-up
+    // destroys both (Main takes First with it) and reads no freed record on
+    // the way, which the fixture would turn into an access violation.
+    {"parent-at-end", 0,
+     {"Main.created", "Main.button", "First.created", "loaded-with-parent", "loop-returned 0",
+      "end-routine"}},
+};
+
+class ProgramEndWithAWindowOpen : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ProgramEndWithAWindowOpen, EndsWithTheQuitCodeAndOneEndRoutineCall) {
+  const EndCase& c = GetParam();
+  Fixture fixture(c.scenario);
   ASSERT_TRUE(fixture.started());
   HWND main = MainWindowOf(fixture);
   ASSERT_NE(main, nullptr);
   ClickMainButton(main);
-  EXPECT_EQ(fixture.WaitForExit(), 7u);
-  EXPECT_EQ(fixture.Log(), (std::vector<std::string>{"Main.created", "Main.button", "First.created",
-                                                     "modal-returned", "loop-returned 7",
-                                                     "end-routine", "clicked-first"}));
+  EXPECT_EQ(fixture.WaitForExit(), c.exitCode);
+  EXPECT_EQ(fixture.Log(), c.log);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramEndWithAWindowOpen, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) {
+                           std::string name = info.param.scenario;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // A program whose own name holds a double-byte character with a second byte
 // of 0x5C, the value of a backslash: "誠" is D5 5C.
@@ -230,6 +259,9 @@ const ErrorCase kErrorCases[] = {
     {"error-unknown-control", "运行时出错!\r\n\r\n错误信息：未载入欲访问窗口组件所在的窗口\r\n", true},
     {"error-thread", "运行时出错!\r\n\r\n错误代码：5\r\n\r\n错误信息：线程里的错误\r\n", true},
     {"out-of-memory", "运行时出错!\r\n\r\n错误信息：内存不足\r\n", true},
+    {"out-of-memory-threads", "运行时出错!\r\n\r\n错误信息：内存不足\r\n", true},
+    // A window owned by Main is open: the clean-up destroys it with Main.
+    {"parent-at-error", "运行时出错!\r\n\r\n错误信息：指定窗口尚未载入\r\n", true},
     {"bad-start", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", false},
     {"bad-data", "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n", false},
 };

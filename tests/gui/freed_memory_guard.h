@@ -1,0 +1,8 @@
+#pragma once
+// For the fixture program, which has no sanitizer under Wine: this file
+// replaces the global operator new and delete. From GuardFreedMemory() on,
+// every block gets pages of its own, and freeing it takes the pages away
+// for good, so reading a freed block ends the process with an access
+// violation instead of passing unnoticed. Before that call, and for blocks
+// made before it, new and delete are the C library's malloc and free.
+void GuardFreedMemory();
