@@ -197,10 +197,11 @@ bool IsEndOfFile(FileNumber number, bool stopAtZeroOr1A) {
   return stopAtZeroOr1A && (next == 0 || next == 0x1A);
 }
 
-// A line ends at LF (a CR just before it is dropped), at a zero byte or at
-// 0x1A; the next line begins after that byte. A byte of 0x80 or above takes
-// the next byte along as the second half of its character, but never a zero
-// byte: a Text holds no zero, so the zero still ends the line.
+// A line ends at LF, at a zero byte, at 0x1A or at the end of the data, and
+// a CR just before that end is dropped; the next line begins after the byte
+// that ended it. A byte of 0x80 or above takes the next byte along as the
+// second half of its character, but never a zero byte: a Text holds no zero,
+// so the zero still ends the line.
 Text ReadLine(FileNumber number) {
   const FileHandle file = FindFile(number);
   if (!file) return {};
@@ -209,13 +210,9 @@ Text ReadLine(FileNumber number) {
   const std::size_t begin = file->position;
   std::size_t i = begin;
   bool endsWithCr = false;
-  bool endsAtLf = false;
   while (i < data.size()) {
     const std::uint8_t b = data[i];
-    if (b == '\n' || b == 0 || b == 0x1A) {
-      endsAtLf = b == '\n';
-      break;
-    }
+    if (b == '\n' || b == 0 || b == 0x1A) break;
     if (b >= 0x80 && i + 1 < data.size() && data[i + 1] != 0) {
       i += 2;
       endsWithCr = false;
@@ -225,7 +222,7 @@ Text ReadLine(FileNumber number) {
     }
   }
   if (begin >= data.size()) return {};
-  const std::size_t end = (endsAtLf && endsWithCr) ? i - 1 : i;
+  const std::size_t end = endsWithCr ? i - 1 : i;
   Text line;
   try {
     line.assign(data.begin() + static_cast<std::ptrdiff_t>(begin),

@@ -27,7 +27,7 @@ bool ReadData(FileNumber file, std::vector<Bytes>& array);
 
 bool WriteText(FileNumber file, const Text& text);
 bool IsEndOfFile(FileNumber file, bool stopAtZeroOr1A = false);
-// The bytes up to the next LF (a CR just before it dropped), zero byte or
-// 0x1A, which is consumed; a byte >= 0x80 takes the next byte along unless
-// that is a zero. The empty Text at the end.
+// The bytes up to the next LF, zero byte or 0x1A, which is consumed, or up
+// to the end; a CR that ends the line is dropped. A byte >= 0x80 takes the
+// next byte along unless that is a zero. The empty Text at the end.
 Text ReadLine(FileNumber file);

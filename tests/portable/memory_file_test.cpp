@@ -106,8 +106,11 @@ TEST(ReadLine, Cases) {
   } cases[] = {
       {"a\r\nb\n", {"a", "b"}},
       {"a\r\n\r\nb", {"a", "", "b"}},
-      {"a\rb\nc", {"a\rb", "c"}},                        // a lone CR stays
-      {"a\r", {"a\r"}},
+      {"a\rb\nc", {"a\rb", "c"}},                        // a CR inside the line stays
+      // A CR that ends the line is dropped, whatever ends it.
+      {"a\r", {"a"}},
+      {std::string("a\r\0b\r\x1A" "c\r\r\n", 10), {"a", "b", "c\r"}},
+      {"\r", {""}},
       {std::string("a\0b\x1A" "c", 5), {"a", "b", "c"}},  // zero and 0x1A end lines
       {std::string("\0\0", 2), {"", ""}},
       {"\n\n", {"", ""}},
