@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+#include "runtime/platform/lower_case.h"
+
 namespace {
 
 using Byte = unsigned char;
@@ -32,6 +34,25 @@ bool MatchesAt(const Text& text, std::size_t index, const Text& sought, bool fol
     if (FoldAscii(ByteAt(text, index + k)) != FoldAscii(ByteAt(sought, k))) return false;
   }
   return true;
+}
+
+// ASCII letters turned to lower case, and with `doubleByteToo` the
+// double-byte characters through the code page's lower-case mapping.
+Text LowerCase(const Text& text, bool doubleByteToo) {
+  Text out = text;
+  for (std::size_t i = 0; i < out.size();) {
+    const std::size_t length = CharLength(out, i);
+    if (length == 1) {
+      out[i] = static_cast<char>(FoldAscii(ByteAt(out, i)));
+    } else if (doubleByteToo) {
+      const std::uint16_t lower =
+          LowerCaseDoubleByte(static_cast<std::uint16_t>(ByteAt(out, i) << 8 | ByteAt(out, i + 1)));
+      out[i] = static_cast<char>(lower >> 8);
+      out[i + 1] = static_cast<char>(lower & 0xFF);
+    }
+    i += length;
+  }
+  return out;
 }
 
 int ClampToInt(std::size_t n) {
@@ -206,31 +227,22 @@ Text ReplaceSpan(const Text& text, int start, int length, const Text& replacemen
   return out;
 }
 
-// Characters compare as units. Without case, ASCII letters are folded;
-// double-byte characters compare by their byte values, as no lower-case
-// table of the code page is at hand in portable code.
+// Characters compare as units: while the texts are equal they share their
+// character bounds, so comparing byte by byte compares character by
+// character. Without case, both texts are lower-cased first, double-byte
+// characters through the code page's mapping, which keeps every length.
 int CompareTexts(const Text& a, const Text& b, bool caseSensitive) {
+  if (!caseSensitive) return CompareTexts(LowerCase(a, true), LowerCase(b, true), true);
   const std::size_t common = std::min(a.size(), b.size());
-  bool trailPosition = false;  // equal so far, so both texts share the character bounds
   for (std::size_t i = 0; i < common; ++i) {
-    Byte x = ByteAt(a, i), y = ByteAt(b, i);
-    if (!caseSensitive && !trailPosition) x = FoldAscii(x), y = FoldAscii(y);
+    const Byte x = ByteAt(a, i), y = ByteAt(b, i);
     if (x != y) return x < y ? -1 : 1;
-    trailPosition = !trailPosition && IsLeadByte(x);
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
 
-Text ToLowerCase(const Text& text) {
-  Text out = text;
-  for (std::size_t i = 0; i < out.size();) {
-    const std::size_t length = CharLength(out, i);
-    if (length == 1) out[i] = static_cast<char>(FoldAscii(ByteAt(out, i)));
-    i += length;
-  }
-  return out;
-}
+Text ToLowerCase(const Text& text) { return LowerCase(text, false); }
 
 Text TrimSpaces(const Text& text) {
   auto spaceLength = [&text](std::size_t i) -> std::size_t {

@@ -40,7 +40,8 @@ Text ReplaceSpan(const Text& text, int start, int length, const Text& replacemen
 
 // 0 when equal, negative when a sorts first, positive when after. A
 // double-byte character compares as one unit; without `caseSensitive`, ASCII
-// letters are folded and double-byte characters compare by their bytes.
+// letters are folded and double-byte characters go through the code page's
+// lower-case mapping (runtime/platform/lower_case.h) first.
 int CompareTexts(const Text& a, const Text& b, bool caseSensitive);
 
 Text ToLowerCase(const Text& text);

@@ -154,9 +154,27 @@ TEST(CompareTexts, Cases) {
       // Second bytes are part of a unit and are not folded: B0 41 is not B0 61.
       {"\xB0\x41", "\xB0\x61", false, -1},
       {"\xB0\x41", "\xB0\x41", false, 0},
+      {"\x80" "A", "\x80" "a", false, -1},  // 80 41 is one unit, not a letter
+      {"中", "文", false, 1},                 // no case: by the bytes
+#if defined(_WIN32)
+      // The Windows build maps double-byte characters through the system's
+      // lower-case mapping of code page 936; the native build has none.
+      {"Ａ", "ａ", false, 0},        // full-width: A3 C1 and A3 E1
+      {"Ａ", "ａ", true, -1},
+      {"ＡｂＣ", "ａＢｃ", false, 0},
+      {"Ｂ", "ａ", false, 1},        // ordered by the lower-case forms
+      {"ΑΒΓ", "αβγ", false, 0},     // Greek, A6 A1...
+      {"ДОМ", "дом", false, 0},     // Cyrillic, A7 A5...
+      {"Ⅳ", "ⅳ", false, 0},         // Roman numerals, A2 F4 and A2 A4
+      {"中Ａb", "中ａB", false, 0},  // ASCII and double-byte together
+      // A byte pair that is no character of the code page stays as it is,
+      // so two different ones do not become equal.
+      {"\x81\x7F", "\x81\x30", false, 1},
+#endif
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Sign(CompareTexts(c.a, c.b, c.caseSensitive)), c.sign) << c.a << " vs " << c.b;
+    EXPECT_EQ(Sign(CompareTexts(c.a, c.b, c.caseSensitive)), c.sign)
+        << c.a << " vs " << c.b << (c.caseSensitive ? " (case-sensitive)" : "");
   }
 }
 

@@ -1,0 +1,3 @@
+#include "runtime/platform/lower_case.h"
+
+std::uint16_t LowerCaseDoubleByte(std::uint16_t character) { return character; }
