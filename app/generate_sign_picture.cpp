@@ -5,6 +5,7 @@
 #include "app/handlers.h"
 #include "app/saved_picture.h"
 #include "app/settings.h"
+#include "runtime/picture/picture.h"
 #include "runtime/win/download_url.h"
 #include "runtime/win/gui.h"
 #include "text/text_between.h"
@@ -71,11 +72,13 @@ void GenerateSignPicture(const TemplateSpec& row) {
                      DownloadUrl(Text("http://") + ServiceHost + path));
   SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratedCaption));
 
-  // Without a picture the earlier saved one stays: an error page or nothing
-  // at all is no sign picture worth replacing it with.
-  if (PicBoxShowsPicture(window, row.pictureBox)) {
-    const PropertyValue stored = GetControlProperty(window, row.pictureBox, PicBoxPicture);
-    SavePictureFile(GetProgramDirectory(), SavedPictureName, std::get<Bytes>(stored));
+  // A picture is saved whether or not this runtime can show it (a PNG, a
+  // GIF cut short); an error page or nothing at all is no sign picture worth
+  // replacing the earlier one with.
+  const PropertyValue stored = GetControlProperty(window, row.pictureBox, PicBoxPicture);
+  const Bytes& picture = std::get<Bytes>(stored);
+  if (RecognisePictureFormat(picture) != PictureFormat::None) {
+    SavePictureFile(GetProgramDirectory(), SavedPictureName, picture);
   }
   ShowMessageBox(ConfirmText, ConfirmFlags, SiteAddress);
 }

@@ -81,6 +81,9 @@ bool ReadDibHeader(ByteSpan dib, DibHeader* header);
 // bitmap holds colour rows and then its one-bit AND mask.
 Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon, DecodeBudget* budget);
 
+// RecognisePictureFormat for a part of a file (an icon's image, say).
+PictureFormat PictureFormatOf(ByteSpan data);
+
 Picture DecodeBmp(ByteSpan data, DecodeBudget* budget);
 Picture DecodeIconFile(ByteSpan data, DecodeBudget* budget);  // icons and cursors
 Picture DecodeJpeg(ByteSpan data, DecodeBudget* budget);

@@ -1,18 +1,12 @@
 // Icon and cursor files: a directory of images, of which the largest and
 // then the deepest one is shown. Cursors differ only in their hot spot,
 // which a picture has no use for.
-#include <cstring>
-
 #include "runtime/picture/decoders.h"
 
 namespace {
 
 constexpr std::size_t kDirectoryHeaderSize = 6;
 constexpr std::size_t kEntrySize = 16;
-
-bool IsPng(ByteSpan image) {
-  return image.Holds(0, 8) && std::memcmp(image.data, "\x89PNG\r\n\x1A\n", 8) == 0;
-}
 
 }  // namespace
 
@@ -32,7 +26,7 @@ Picture DecodeIconFile(ByteSpan data, DecodeBudget* budget) {
     if (!data.Holds(offset, size)) return {};
     const ByteSpan image = data.Part(offset, size);
     // Entries in PNG form need a decoder this program does not have.
-    if (IsPng(image)) continue;
+    if (PictureFormatOf(image) == PictureFormat::Png) continue;
     DibHeader header;
     if (!ReadDibHeader(image, &header)) return {};
     // The stored height counts the colour rows and the mask rows.

@@ -59,12 +59,11 @@ void ReadTriples(const std::uint8_t* triples, std::size_t count, Palette* palett
 
 Picture DecodePcx(ByteSpan data, DecodeBudget* budget) {
   if (!data.Holds(0, kHeaderSize)) return {};
-  const std::uint8_t version = data.data[1];
-  const std::uint8_t encoding = data.data[2];
   const int bits = data.data[3];
   const int planes = data.data[65];
   const std::size_t bytesPerLine = data.Le16(66);
-  if (version > 5 || version == 1 || encoding != 1) return {};
+  // The version and the run-length encoding were checked with the mark
+  // (PictureFormatOf).
   const std::int64_t width = std::int64_t{data.Le16(8)} - data.Le16(4) + 1;
   const std::int64_t height = std::int64_t{data.Le16(10)} - data.Le16(6) + 1;
   if (!IsAcceptableSize(width, height)) return {};

@@ -22,18 +22,44 @@ bool StartsWith(ByteSpan data, const char* signature, std::size_t length) {
   return data.size >= length && std::memcmp(data.data, signature, length) == 0;
 }
 
+// PCX has a one-byte mark, which a text that begins with a line feed has
+// too: the version (0, 2 to 5) and the run-length encoding (1) that follow
+// it are part of what makes a PCX file.
+bool StartsLikePcx(ByteSpan data) {
+  return StartsWith(data, "\x0A", 1) && data.size >= 3 && data.data[1] <= 5 &&
+         data.data[1] != 1 && data.data[2] == 1;
+}
+
 }  // namespace
+
+PictureFormat PictureFormatOf(ByteSpan data) {
+  if (StartsWith(data, "BM", 2)) return PictureFormat::Bmp;
+  if (StartsWith(data, "\xFF\xD8", 2)) return PictureFormat::Jpeg;
+  if (StartsWith(data, "\0\0\1\0", 4) || StartsWith(data, "\0\0\2\0", 4))
+    return PictureFormat::IconFile;
+  if (StartsWith(data, "GIF87a", 6) || StartsWith(data, "GIF89a", 6)) return PictureFormat::Gif;
+  if (StartsLikePcx(data)) return PictureFormat::Pcx;
+  if (StartsWith(data, "\x89PNG\r\n\x1A\n", 8)) return PictureFormat::Png;
+  return PictureFormat::None;
+}
+
+PictureFormat RecognisePictureFormat(const Bytes& data) {
+  return PictureFormatOf(ByteSpan{data.data(), data.size()});
+}
 
 Picture DecodePicture(const Bytes& data) {
   const ByteSpan span{data.data(), data.size()};
   DecodeBudget budget;
   try {
-    if (StartsWith(span, "BM", 2)) return DecodeBmp(span, &budget);
-    if (StartsWith(span, "\xFF\xD8", 2)) return DecodeJpeg(span, &budget);
-    if (StartsWith(span, "\0\0\1\0", 4) || StartsWith(span, "\0\0\2\0", 4))
-      return DecodeIconFile(span, &budget);
-    if (StartsWith(span, "GIF87a", 6) || StartsWith(span, "GIF89a", 6)) return DecodeGif(span, &budget);
-    if (StartsWith(span, "\x0A", 1)) return DecodePcx(span, &budget);
+    switch (PictureFormatOf(span)) {
+      case PictureFormat::Bmp: return DecodeBmp(span, &budget);
+      case PictureFormat::Jpeg: return DecodeJpeg(span, &budget);
+      case PictureFormat::IconFile: return DecodeIconFile(span, &budget);
+      case PictureFormat::Gif: return DecodeGif(span, &budget);
+      case PictureFormat::Pcx: return DecodePcx(span, &budget);
+      case PictureFormat::Png:
+      case PictureFormat::None: break;
+    }
   } catch (const std::bad_alloc&) {
     // A picture within the size limit can still be too big for the memory
     // left; that is no picture, not the end of the program.

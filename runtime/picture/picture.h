@@ -23,5 +23,13 @@ struct Picture {
   bool empty() const { return frames.empty(); }
 };
 
+// The picture formats known by their first bytes. PNG is known but not
+// decoded: DecodePicture gives no picture for it.
+enum class PictureFormat { None, Bmp, Jpeg, IconFile, Gif, Pcx, Png };
+
+// The format whose first bytes `data` begins with, whether or not the rest
+// of it is sound; None for any other data.
+PictureFormat RecognisePictureFormat(const Bytes& data);
+
 // Decodes `data`; an empty Picture when it is no picture.
 Picture DecodePicture(const Bytes& data);

@@ -24,6 +24,9 @@ constexpr char ResultA[] = "/maker/results/1.gif";
 constexpr std::uint32_t ResultAColour = 0xF4D03F;
 constexpr char ResultB[] = "/maker/results/2.gif";
 constexpr std::uint32_t ResultBColour = 0x17A589;
+// Pictures the program cannot show: a PNG, and ResultB without its last byte.
+constexpr char ResultPng[] = "/maker/results/3.png";
+constexpr char ResultCut[] = "/maker/results/cut.gif";
 
 constexpr char Preview5[] = "/maker/thumbnails/1340626042724.gif";
 
@@ -54,7 +57,7 @@ std::string FileContents(const std::string& path) {
 // Which of the service's result pictures the saved file holds.
 std::string SavedPicture() {
   const std::string saved = FileContents(SavedPicturePath());
-  for (const char* result : {ResultA, ResultB}) {
+  for (const char* result : {ResultA, ResultB, ResultPng, ResultCut}) {
     if (saved == Served(result)) return result;
   }
   return saved.size() <= 64 ? saved : "(" + std::to_string(saved.size()) + " other bytes)";
@@ -328,39 +331,56 @@ TEST_F(GenerateTest, EachWindowSendsTheLinesOfItsBoxes) {
 }
 
 // The path is cut out of the reply between "<outputimg>." and
-// "</outputimg>"; only a path on the service's own host is followed, and a
-// run without a picture keeps the picture saved before.
+// "</outputimg>"; only a path on the service's own host is followed. A run
+// whose download begins as a picture does replaces the saved picture, even
+// one the program cannot show; empty or other bytes keep the one saved
+// before.
 TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyAPictureReplacesTheSavedOne) {
   StandInService otherHost;
   ASSERT_TRUE(otherHost.Start(SIGN_E2E_PORT + 1));
   const std::string other = "127.0.0.1:" + std::to_string(SIGN_E2E_PORT + 1);
   service->SetReply("/maker/results/empty.gif", {200, "image/gif", ""});
+  // An error page as a PHP script often writes it, after a line break.
+  service->SetReply("/maker/results/page.gif", {500, "text/html", "\n<html>Error</html>\n"});
+  const std::uint32_t NoPicture = SystemColourRgb(COLOR_BTNFACE);
+  const std::uint32_t NotChecked = 0xFFFFFFFF;
   struct Case {
     const char* name;
     std::string reply;
     std::string downloaded;  // the target of the result download
     const char* saved;       // the picture in the saved file afterwards
+    std::uint32_t shown;     // the colour the picture box shows
   };
   using namespace std::string_literals;
   const Case cases[] = {
-      {"markers in capitals", "<OUTPUTIMG>./maker/results/2.gif</OutPutImg>", ResultB, ResultB},
+      {"markers in capitals", "<OUTPUTIMG>./maker/results/2.gif</OutPutImg>", ResultB, ResultB,
+       ResultBColour},
       {"two elements: the first",
        "<outputimg>./maker/results/1.gif</outputimg><outputimg>./maker/results/2.gif</outputimg>",
-       ResultA, ResultA},
+       ResultA, ResultA, ResultAColour},
       {"a zero byte before the markers",
-       "ok\0<outputimg>./maker/results/2.gif</outputimg>"s, "/", ResultA},
+       "ok\0<outputimg>./maker/results/2.gif</outputimg>"s, "/", ResultA, NoPicture},
       {"the opening tag without the dot", "<outputimg>/maker/results/2.gif</outputimg>", "/",
-       ResultA},
+       ResultA, NoPicture},
       {"a later opening tag with the dot",
        "<outputimg>/x.gif</outputimg><outputimg>./maker/results/2.gif</outputimg>", ResultB,
-       ResultB},
+       ResultB, ResultBColour},
       {"a path to another host", "<outputimg>.@" + other + "/maker/results/1.gif</outputimg>", "/",
-       ResultB},
+       ResultB, NoPicture},
       {"a path with a line break",
-       "<outputimg>./maker/results/1.gif\r\nX-Sent: 1</outputimg>", "/", ResultB},
-      {"no markers", "<html>busy</html>", "/", ResultB},
+       "<outputimg>./maker/results/1.gif\r\nX-Sent: 1</outputimg>", "/", ResultB, NoPicture},
+      {"a PNG, saved though not shown", "<outputimg>./maker/results/3.png</outputimg>", ResultPng,
+       ResultPng, NoPicture},
+      {"no markers", "<html>busy</html>", "/", ResultPng, NoPicture},
       {"a result picture with no bytes", "<outputimg>./maker/results/empty.gif</outputimg>",
-       "/maker/results/empty.gif", ResultB},
+       "/maker/results/empty.gif", ResultPng, NoPicture},
+      // Whether the runtime shows what it can of a GIF cut short is its
+      // own business; the bytes are saved either way.
+      {"a GIF without its last byte", "<outputimg>./maker/results/cut.gif</outputimg>", ResultCut,
+       ResultCut, NotChecked},
+      {"an error page beginning with a line break",
+       "<outputimg>./maker/results/page.gif</outputimg>", "/maker/results/page.gif", ResultCut,
+       NoPicture},
   };
   HWND main = Start();
   ASSERT_NE(main, nullptr);
@@ -375,19 +395,15 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyAPictureReplacesTheSavedOne) 
     EXPECT_TRUE(GenerateAndConfirm(button));
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{RenderTarget(379, ""), c.downloaded}));
     EXPECT_EQ(SavedPicture(), c.saved);
-    if (c.downloaded == "/" || c.downloaded == "/maker/results/empty.gif") {
-      EXPECT_TRUE(PictureBoxShows(pictureBox, SystemColourRgb(COLOR_BTNFACE)))
-          << "no picture: " << CornersText(pictureBox);
-    } else {
-      EXPECT_TRUE(PictureBoxShows(pictureBox, c.saved == std::string(ResultA) ? ResultAColour
-                                                                             : ResultBColour))
-          << CornersText(pictureBox);
+    if (c.shown != NotChecked) {
+      EXPECT_TRUE(PictureBoxShows(pictureBox, c.shown)) << CornersText(pictureBox);
     }
   }
   EXPECT_TRUE(otherHost.Requests().empty()) << "the download went to another host";
 
   // A saved file that cannot be replaced (another program has it open)
   // stays as it was, and no temporary file is left behind.
+  const std::string before = SavedPicture();
   HANDLE held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -395,7 +411,7 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyAPictureReplacesTheSavedOne) 
   EXPECT_TRUE(GenerateAndConfirm(button));
   CloseHandle(held);
   EXPECT_TRUE(PictureBoxShows(pictureBox, ResultAColour)) << CornersText(pictureBox);
-  EXPECT_EQ(SavedPicture(), ResultB);
+  EXPECT_EQ(SavedPicture(), before);
   EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
 
   ASSERT_TRUE(CloseWithEsc(window));

@@ -33,8 +33,11 @@ constexpr Preview Previews[] = {
 constexpr char PreviewPath[] = "/maker/thumbnails/";
 
 // The rendered pictures it serves; a render request always names the first,
-// an animated GIF.
-constexpr Preview Results[] = {P("1.gif", ResultPicture1), P("2.gif", ResultPicture2)};
+// an animated GIF. The last two are pictures the program cannot show: a PNG
+// and the second GIF without its last byte.
+constexpr Preview Results[] = {
+    P("1.gif", ResultPicture1), P("2.gif", ResultPicture2), P("3.png", ResultPicture3),
+    {"cut.gif", ResultPicture2, sizeof ResultPicture2 - 1}};
 constexpr char ResultPath[] = "/maker/results/";
 constexpr char RenderRequestStart[] = "/aosbegin.php?";
 

@@ -3,7 +3,8 @@
 // end-to-end tests and the run script. Out of the box it serves the ten
 // template previews under "/maker/thumbnails/", answers every render request
 // ("/aosbegin.php?...") with a reply that names "/maker/results/1.gif", serves
-// the result pictures "/maker/results/1.gif" (animated) and "2.gif", and
+// the result pictures "/maker/results/1.gif" (animated), "2.gif", "3.png"
+// and "cut.gif" (2.gif without its last byte), and
 // answers anything else with 404 and a short page. A test can put its own reply on a path, and reads back
 // every request the service received, in order.
 #include <atomic>

@@ -682,6 +682,39 @@ TEST(PcxDecoding, BrokenFilesGiveNoPicture) {
 
 // ---- recognition ----
 
+// By the first bytes alone, as the generate flow decides whether a download
+// is a picture worth saving: a picture cut short is still one, and a PNG is
+// known though not decoded.
+TEST(PictureRecognition, FirstBytesGiveTheFormat) {
+  const Bytes gif = ToBytes("GIF89a") + Bytes(20, 0);
+  const struct {
+    const char* name;
+    Bytes data;
+    PictureFormat format;
+  } cases[] = {
+      {"BMP", ToBytes("BM"), PictureFormat::Bmp},
+      {"JPEG", Bytes{0xFF, 0xD8, 0xFF}, PictureFormat::Jpeg},
+      {"icon", Bytes{0, 0, 1, 0, 1, 0}, PictureFormat::IconFile},
+      {"cursor", Bytes{0, 0, 2, 0}, PictureFormat::IconFile},
+      {"GIF87a", ToBytes("GIF87a"), PictureFormat::Gif},
+      {"GIF cut short", Cut(gif, 1), PictureFormat::Gif},
+      {"PCX", Cut(PcxHeader(2, 1, 8, 3, 2), 125), PictureFormat::Pcx},
+      {"PCX version 0", Bytes{0x0A, 0, 1}, PictureFormat::Pcx},
+      {"PNG", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, PictureFormat::Png},
+      {"empty", Bytes{}, PictureFormat::None},
+      {"a page", ToBytes("<html>not a picture</html>"), PictureFormat::None},
+      {"a page after a line feed", ToBytes("\n<html>"), PictureFormat::None},
+      {"line feeds", ToBytes("\n\n\n"), PictureFormat::None},
+      {"PCX version 1", Bytes{0x0A, 1, 1}, PictureFormat::None},
+      {"PCX uncompressed", Bytes{0x0A, 5, 0}, PictureFormat::None},
+      {"PNG cut in its mark", Bytes{0x89, 'P', 'N', 'G'}, PictureFormat::None},
+      {"GIF88a", ToBytes("GIF88a"), PictureFormat::None},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RecognisePictureFormat(c.data), c.format) << c.name;
+  }
+}
+
 TEST(PictureRecognition, UnknownDataGivesNoPicture) {
   const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0};
   for (const Bytes& data : {Bytes{}, Bytes{'B'}, Bytes{0xFF}, Bytes{0, 0, 1}, Bytes{'G', 'I', 'F', '8', '8', 'a'},
