@@ -166,19 +166,19 @@ bool DecodeRunLengths(ByteSpan data, const DibHeader& header, const Palette& pal
   }
 }
 
-bool HasAlpha(const std::vector<std::uint32_t>& pixels) {
+bool HasAlpha(const Pixels& pixels) {
   for (std::uint32_t pixel : pixels)
     if (pixel >> 24) return true;
   return false;
 }
 
-void MakeOpaque(std::vector<std::uint32_t>* pixels) {
+void MakeOpaque(Pixels* pixels) {
   for (std::uint32_t& pixel : *pixels) pixel |= kOpaqueBlack;
 }
 
 // The AND mask of an icon: one bit per pixel, bottom-up, 1 = transparent.
 void ApplyMask(const std::uint8_t* rows, std::int64_t width, std::int64_t height,
-               std::vector<std::uint32_t>* pixels) {
+               Pixels* pixels) {
   const std::int64_t stride = (width + 31) / 32 * 4;
   for (std::int64_t r = 0; r < height; ++r) {
     std::uint32_t* out = pixels->data() + (height - 1 - r) * width;
@@ -263,7 +263,7 @@ Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon, DecodeBudg
   if (!rows.Holds(0, colourSize + maskSize)) return {};
   Picture picture = BlankPicture(static_cast<int>(header.width), static_cast<int>(height), budget);
   if (picture.empty()) return {};
-  std::vector<std::uint32_t>& pixels = picture.frames[0].pixels;
+  Pixels& pixels = picture.frames[0].pixels;
   const PixelFormat format = FormatOf(header, isIcon);
   DecodeRows(rows.data, stride, header, height, palette, format, pixels.data());
   // A picture whose alpha is 0 everywhere was not meant to be invisible.

@@ -55,8 +55,11 @@ inline std::uint32_t PackedIndex(const std::uint8_t* row, std::int64_t x, int bi
   }
 }
 
-// One frame of width * height pixels, all transparent; empty when its
-// memory and the work of filling it do not fit `budget`.
+// One frame of width * height pixels whose values are not set yet, for a
+// decoder that writes every one of them; empty when its memory and the work
+// of filling it do not fit `budget`.
+Picture UnsetPicture(int width, int height, DecodeBudget* budget);
+// The same, all pixels transparent.
 Picture BlankPicture(int width, int height, DecodeBudget* budget);
 
 // The colour rows and masks of a device-independent bitmap (the body of a

@@ -108,8 +108,7 @@ bool SkipImageData(GifFileType* gif) {
 }
 
 // The pixels of `area` on a screen `screenWidth` wide, row after row.
-std::vector<std::uint32_t> SaveArea(const std::vector<std::uint32_t>& screen, std::int64_t screenWidth,
-                                    const Area& area) {
+std::vector<std::uint32_t> SaveArea(const Pixels& screen, std::int64_t screenWidth, const Area& area) {
   std::vector<std::uint32_t> saved;
   saved.reserve(static_cast<std::size_t>(area.Pixels()));
   for (std::int64_t y = area.top; y < area.bottom; ++y) {
@@ -120,7 +119,7 @@ std::vector<std::uint32_t> SaveArea(const std::vector<std::uint32_t>& screen, st
 }
 
 void RestoreArea(const std::vector<std::uint32_t>& saved, const Area& area, std::int64_t screenWidth,
-                 std::vector<std::uint32_t>* screen) {
+                 Pixels* screen) {
   const std::int64_t width = area.right - area.left;
   for (std::int64_t y = area.top; y < area.bottom; ++y)
     std::copy_n(saved.begin() + (y - area.top) * width, width, screen->begin() + y * screenWidth + area.left);
@@ -128,10 +127,10 @@ void RestoreArea(const std::vector<std::uint32_t>& saved, const Area& area, std:
 
 // The screen as the next frame finds it: the last frame's, with that frame's
 // disposal applied.
-std::vector<std::uint32_t> NextScreen(Animation* animation, std::int64_t screenWidth) {
+Pixels NextScreen(Animation* animation, std::int64_t screenWidth) {
   if (animation->picture.frames.empty())
-    return std::vector<std::uint32_t>(static_cast<std::size_t>(screenWidth * animation->picture.height), 0);
-  std::vector<std::uint32_t> screen = animation->picture.frames.back().pixels;
+    return Pixels(static_cast<std::size_t>(screenWidth * animation->picture.height), 0);
+  Pixels screen = animation->picture.frames.back().pixels;
   const Disposal& disposal = animation->disposal;
   const Area& area = disposal.area;
   if (disposal.mode == DISPOSE_BACKGROUND) {
@@ -174,7 +173,7 @@ FrameResult DrawFrame(GifFileType* gif, const GraphicsControlBlock& control, Ani
     palette[i] = OpaqueRgb(colors->Colors[i].Red, colors->Colors[i].Green, colors->Colors[i].Blue);
   const bool transparent = control.TransparentColor >= 0 && control.TransparentColor < 256;
 
-  std::vector<std::uint32_t> screen = NextScreen(animation, screenWidth);
+  Pixels screen = NextScreen(animation, screenWidth);
   Disposal disposal{control.DisposalMode, area, {}};
   if (restore) disposal.saved = SaveArea(screen, screenWidth, area);
 

@@ -133,20 +133,44 @@ std::uint32_t Cmyk(const JSAMPLE* p, bool inverted) {
   return OpaqueRgb(channel(p[0]), channel(p[1]), channel(p[2]));
 }
 
+// Grey and CMYK rows, which libjpeg cannot give as 32-bit pixels.
 void ConvertRow(const JSAMPLE* row, const jpeg_decompress_struct& info, std::uint32_t* out) {
-  for (JDIMENSION x = 0; x < info.output_width; ++x) {
-    switch (info.out_color_space) {
-      case JCS_GRAYSCALE:
-        out[x] = OpaqueRgb(row[x], row[x], row[x]);
-        break;
-      case JCS_CMYK:
-        out[x] = Cmyk(row + 4 * x, info.saw_Adobe_marker);
-        break;
-      default:
-        out[x] = OpaqueRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        break;
-    }
+  if (info.out_color_space == JCS_GRAYSCALE) {
+    for (JDIMENSION x = 0; x < info.output_width; ++x) out[x] = OpaqueRgb(row[x], row[x], row[x]);
+  } else {
+    for (JDIMENSION x = 0; x < info.output_width; ++x) out[x] = Cmyk(row + 4 * x, info.saw_Adobe_marker);
   }
+}
+
+// Colour pictures: libjpeg writes the pixel rows itself, blue, green, red and
+// an alpha of 255 in each pixel's bytes, which is 0xAARRGGBB in memory here.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are 0xAARRGGBB in little-endian bytes");
+constexpr J_COLOR_SPACE kPixelColourSpace = JCS_EXT_BGRA;
+
+// Reads the rows straight into `pixels`, a batch at a time.
+bool ReadPixelRows(jpeg_decompress_struct* info, std::uint32_t* pixels) {
+  constexpr int kBatch = 16;
+  JSAMPROW rows[kBatch];
+  while (info->output_scanline < info->output_height) {
+    const JDIMENSION y = info->output_scanline;
+    const JDIMENSION count = std::min<JDIMENSION>(kBatch, info->output_height - y);
+    for (JDIMENSION i = 0; i < count; ++i)
+      rows[i] = reinterpret_cast<JSAMPROW>(pixels + static_cast<std::size_t>(y + i) * info->output_width);
+    if (jpeg_read_scanlines(info, rows, count) == 0) return false;
+  }
+  return true;
+}
+
+// Reads grey or CMYK rows into a row of libjpeg's and converts each.
+bool ReadConvertedRows(jpeg_decompress_struct* info, std::uint32_t* pixels) {
+  JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                              info->output_width * info->output_components, 1);
+  while (info->output_scanline < info->output_height) {
+    const JDIMENSION y = info->output_scanline;
+    if (jpeg_read_scanlines(info, row, 1) != 1) return false;
+    ConvertRow(row[0], *info, pixels + static_cast<std::size_t>(y) * info->output_width);
+  }
+  return true;
 }
 
 bool CreateDecompressor(jpeg_decompress_struct* info, JpegSession* session) {
@@ -172,7 +196,7 @@ bool RunDecompressor(jpeg_decompress_struct* info, JpegSession* session, ByteSpa
       info->out_color_space = JCS_CMYK;
       break;
     default:
-      info->out_color_space = JCS_RGB;
+      info->out_color_space = kPixelColourSpace;
       break;
   }
   // A file of several scans keeps every block of the picture in memory and
@@ -188,21 +212,17 @@ bool RunDecompressor(jpeg_decompress_struct* info, JpegSession* session, ByteSpa
   const int width = static_cast<int>(info->output_width);
   const int height = static_cast<int>(info->output_height);
   if (!IsAcceptableSize(width, height)) return false;
-  if (!budget->Charge(std::int64_t{width} * info->output_components, 0)) return false;
-  *picture = BlankPicture(width, height, budget);
+  const bool direct = info->out_color_space == kPixelColourSpace;
+  if (!direct && !budget->Charge(std::int64_t{width} * info->output_components, 0)) return false;
+  // Every pixel is written below, or the decode fails.
+  *picture = UnsetPicture(width, height, budget);
   if (picture->empty()) return false;
   // libjpeg's own buffers get what the picture leaves; it fails rather than
   // take more (0 would mean no limit).
   info->mem->max_memory_to_use = static_cast<long>(std::clamp<std::int64_t>(budget->bytesLeft, 1, LONG_MAX));
   jpeg_start_decompress(info);
   std::uint32_t* pixels = picture->frames[0].pixels.data();
-  JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                              info->output_width * info->output_components, 1);
-  while (info->output_scanline < info->output_height) {
-    const JDIMENSION y = info->output_scanline;
-    if (jpeg_read_scanlines(info, row, 1) != 1) return false;
-    ConvertRow(row[0], *info, pixels + static_cast<std::size_t>(y) * width);
-  }
+  if (!(direct ? ReadPixelRows(info, pixels) : ReadConvertedRows(info, pixels))) return false;
   jpeg_finish_decompress(info);
   return true;
 }

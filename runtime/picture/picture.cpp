@@ -1,18 +1,25 @@
 #include "runtime/picture/picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "runtime/picture/decoders.h"
 
-Picture BlankPicture(int width, int height, DecodeBudget* budget) {
+Picture UnsetPicture(int width, int height, DecodeBudget* budget) {
   const std::int64_t pixels = std::int64_t{width} * height;
   if (!budget->Charge(pixels * 4, pixels)) return {};
   Picture picture;
   picture.width = width;
   picture.height = height;
   picture.frames.resize(1);
-  picture.frames[0].pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  picture.frames[0].pixels.resize(static_cast<std::size_t>(pixels));
+  return picture;
+}
+
+Picture BlankPicture(int width, int height, DecodeBudget* budget) {
+  Picture picture = UnsetPicture(width, height, budget);
+  if (!picture.empty()) std::fill(picture.frames[0].pixels.begin(), picture.frames[0].pixels.end(), 0u);
   return picture;
 }
 

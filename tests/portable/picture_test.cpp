@@ -166,7 +166,7 @@ TEST(BmpDecoding, RunLengthEncoded) {
                       0, 2, 1, 0, 1, 3, 0, 1};    // top: skip one, blue, end of bitmap
   Picture picture = DecodePicture(BmpFile(InfoHeader(4, 3, 8, 1, 6) + palette, rle8));
   ASSERT_FALSE(picture.empty());
-  const std::vector<std::uint32_t> expected = {kClear, kBlue,  kClear, kClear,
+  const Pixels expected = {kClear, kBlue,  kClear, kClear,
                                                kGreen, kRed,   kGreen, kClear,
                                                kRed,   kRed,   kRed,   kRed};
   EXPECT_EQ(picture.frames[0].pixels, expected);
@@ -175,14 +175,14 @@ TEST(BmpDecoding, RunLengthEncoded) {
   const Bytes rle4 = {5, 0x12, 0, 3, 0x34, 0x50, 0, 1};
   picture = DecodePicture(BmpFile(InfoHeader(8, 1, 4, 2, 6) + palette, rle4));
   ASSERT_FALSE(picture.empty());
-  const std::vector<std::uint32_t> expected4 = {kRed, kGreen, kRed, kGreen, kRed, kBlue, kWhite, 0xFFFFFF00};
+  const Pixels expected4 = {kRed, kGreen, kRed, kGreen, kRed, kBlue, kWhite, 0xFFFFFF00};
   EXPECT_EQ(picture.frames[0].pixels, expected4);
 
   // A run past the right edge is cut there; codes that end at once leave
   // the picture transparent, however large it is.
   picture = DecodePicture(BmpFile(InfoHeader(3, 1, 8, 1, 6) + palette, {255, 1, 0, 1}));
   ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(picture.frames[0].pixels, (std::vector<std::uint32_t>{kRed, kRed, kRed}));
+  EXPECT_EQ(picture.frames[0].pixels, (Pixels{kRed, kRed, kRed}));
   picture = DecodePicture(BmpFile(InfoHeader(8192, 8192, 8, 1, 6) + palette, {0, 1}));
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(picture.width, 8192);
@@ -323,6 +323,31 @@ TEST(JpegDecoding, ScansCostWhatTheyMakeLibjpegDo) {
   for (const auto& c : cases) EXPECT_EQ(DecodePicture(c.data).empty(), !c.decodes) << c.name;
 }
 
+TEST(JpegDecoding, EveryPixelOfEveryRowIsWritten) {
+  // Empty blocks are mid-grey; sizes that end inside a block and an MCU.
+  const struct {
+    int width, height;
+    std::vector<std::uint8_t> samplings;
+    std::int64_t blocks;
+  } cases[] = {
+      {13, 21, {0x22, 0x11, 0x11}, 2 * 6},
+      {1, 1, {0x11, 0x11, 0x11}, 3},
+      {17, 9, {0x11}, 3 * 2},
+      {40, 3, {0x11, 0x11, 0x11, 0x11}, 5 * 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<int> components;
+    for (std::size_t i = 0; i < c.samplings.size(); ++i) components.push_back(static_cast<int>(i) + 1);
+    const Picture picture = DecodePicture(JpegHeader(false, c.width, c.height, c.samplings) +
+                                          JpegScan(components, 0, 63, 0, 0, EmptyBlocks(c.blocks)) + kJpegEnd);
+    ASSERT_FALSE(picture.empty());
+    ASSERT_EQ(picture.frames[0].pixels.size(), static_cast<std::size_t>(c.width) * c.height);
+    const std::uint32_t expected = c.samplings.size() == 4 ? 0xFF3F3F3Fu : 0xFF808080u;
+    for (std::uint32_t pixel : picture.frames[0].pixels) ASSERT_EQ(pixel, expected);
+  }
+}
+
 TEST(JpegDecoding, BaselinePicturesAtTheSizeLimitDecode) {
   const struct {
     const char* name;
@@ -380,7 +405,7 @@ TEST(GifDecoding, FramesAreComposedWithDelaysDisposalAndTransparency) {
   EXPECT_EQ(picture.frames[2].delayMs, 0);
   EXPECT_EQ(picture.frames[3].delayMs, 0);
 
-  EXPECT_EQ(picture.frames[0].pixels, std::vector<std::uint32_t>(16, kRed));
+  EXPECT_EQ(picture.frames[0].pixels, Pixels(16, kRed));
   // Frame 2 over frame 1; its transparent index lets frame 1 show through.
   EXPECT_EQ(PixelAt(picture, 1, 1, 1), kGreen);
   EXPECT_EQ(PixelAt(picture, 2, 1, 1), kRed);
@@ -415,7 +440,7 @@ TEST(GifDecoding, InterlacedRowsLocalColoursAndClipping) {
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(picture.width, 2);
   EXPECT_EQ(picture.frames[0].pixels,
-            (std::vector<std::uint32_t>{kClear, kClear, kClear, 0xFF00FFFF}));
+            (Pixels{kClear, kClear, kClear, 0xFF00FFFF}));
 
   // A screen of no size takes the first frame's.
   picture = DecodePicture(GifFile(0, 0, kGifColours, {GifFrame(0, 0, 3, 2, std::vector<std::uint8_t>(6, 2))}));
@@ -529,14 +554,14 @@ TEST(IconDecoding, AndMaskMakesPixelsTransparent) {
     ASSERT_FALSE(picture.empty());
     EXPECT_EQ(picture.width, 2);
     EXPECT_EQ(picture.height, 2);
-    EXPECT_EQ(picture.frames[0].pixels, (std::vector<std::uint32_t>{kClear, kGreen, kBlue, kWhite}));
+    EXPECT_EQ(picture.frames[0].pixels, (Pixels{kClear, kGreen, kBlue, kWhite}));
   }
   // One bit per pixel with its palette.
   const Bytes rows1 = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
   const Picture picture = DecodePicture(
       IconFile(1, {IconImage(1, PaletteEntries({0x000000, 0xFFFFFF}), rows1, kMaskTopLeft)}));
   ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(picture.frames[0].pixels, (std::vector<std::uint32_t>{kClear, kBlack, kBlack, kWhite}));
+  EXPECT_EQ(picture.frames[0].pixels, (Pixels{kClear, kBlack, kBlack, kWhite}));
 }
 
 TEST(IconDecoding, ThirtyTwoBitsUseAlphaUnlessItIsAllZero) {
@@ -545,12 +570,12 @@ TEST(IconDecoding, ThirtyTwoBitsUseAlphaUnlessItIsAllZero) {
   Picture picture = DecodePicture(IconFile(1, {IconImage(32, {}, withAlpha, fullMask)}));
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(picture.frames[0].pixels,
-            (std::vector<std::uint32_t>{0x00FF0000, kWhite, kBlue, 0x8000FF00}));
+            (Pixels{0x00FF0000, kWhite, kBlue, 0x8000FF00}));
 
   const Bytes noAlpha = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0};
   picture = DecodePicture(IconFile(1, {IconImage(32, {}, noAlpha, kMaskTopLeft)}));
   ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(picture.frames[0].pixels, (std::vector<std::uint32_t>{kClear, kWhite, kBlue, kGreen}));
+  EXPECT_EQ(picture.frames[0].pixels, (Pixels{kClear, kWhite, kBlue, kGreen}));
 }
 
 // A stand-in for an entry in PNG form: the signature and a little more.
@@ -632,7 +657,7 @@ TEST(PcxDecoding, PlaneLayoutsAndRuns) {
     const char* name;
     Bytes data;
     int width, height;
-    std::vector<std::uint32_t> expected;
+    Pixels expected;
   } cases[] = {
       // A run may go on into the next row; a literal byte of 0xC0 or more is a run of one.
       {"256 colours", PcxHeader(2, 2, 8, 1, 2) + Bytes{0xC3, 5, 0xC1, 0xC8} + PcxEndPalette(many), 2, 2,
