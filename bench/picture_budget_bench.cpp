@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
-
+#include "bench/median.h"
+#include "bench/photo_like_jpeg.h"
 #include "runtime/picture/picture.h"
 #include "tests/portable/picture_fixtures.h"
 
@@ -45,44 +45,6 @@
 using namespace fixtures;
 
 namespace {
-
-// An 8192 x 8192 picture that compresses like a photograph: gradients, edges
-// and grain, at quality 90 with the usual 4:2:0 sampling.
-Bytes PhotoLikeJpeg(int width, int height) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-  std::uint32_t seed = 1;
-  while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      const int grain = (seed >> 16) & 15;
-      row[3 * x] = static_cast<unsigned char>(((x * 255 / width) ^ (y & 0x3F)) + grain);
-      row[3 * x + 1] = static_cast<unsigned char>(y * 255 / height + grain);
-      row[3 * x + 2] = static_cast<unsigned char>(((x / 64 + y / 64) & 1) * 120 + ((x * y) >> 12) + grain);
-    }
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&info);
-  return out;
-}
 
 struct Case {
   const char* name;
@@ -208,12 +170,6 @@ Measure RunInChild(const std::string& program, const std::string& path) {
     pclose(pipe);
   }
   return measure;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
