@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine (as root) for building and testing: the packages,
 # the zh_CN.UTF-8 locale (Wine's ANSI code page follows it) and the third-party
-# libraries cross-built for both Windows targets. Idempotent: what is already
-# there is skipped, so a second run takes seconds.
+# libraries cross-built for both Windows targets and for 32-bit Linux.
+# Idempotent: what is already there is skipped, so a second run takes seconds.
 #
 # Usage: scripts/setup.sh [build-root]   (default: build)
 set -euo pipefail
@@ -10,7 +10,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build_root=$(mkdir -p "${1:-$repo/build}" && cd "${1:-$repo/build}" && pwd)
 deps="$build_root/deps"
-targets=(x86_64-w64-mingw32 i686-w64-mingw32)
+# i686-linux-gnu: the portable code as 32-bit x86, run under qemu-i386.
+targets=(x86_64-w64-mingw32 i686-w64-mingw32 i686-linux-gnu)
 jobs=$(nproc)
 
 log() { printf '[setup] %s\n' "$*" >&2; }
@@ -19,7 +20,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth x11-utils locales
   fonts-wqy-microhei nasm cmake ninja-build googletest libgtest-dev
   libjpeg62-turbo-dev libgif-dev imagemagick dpkg-dev xz-utils g++ make
-  unicode-data bzip2 fonts-wine python3 fonts-arphic-uming
+  unicode-data bzip2 fonts-wine python3 g++-multilib qemu-user fonts-arphic-uming
 )
 
 install_packages() {
@@ -107,11 +108,13 @@ build_giflib() {
   log "building giflib for $t"
   obj="$deps/build/giflib-$t"
   mkdir -p "$obj" "$prefix/lib" "$prefix/include"
+  local cc=("$t-gcc-posix") ar="$t-ar"
+  [[ $t == i686-linux-gnu ]] && cc=(gcc -m32) ar=ar
   for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray; do
-    "$t-gcc-posix" -std=gnu99 -O2 -c "$src/$c.c" -o "$obj/$c.o"
+    "${cc[@]}" -std=gnu99 -O2 -c "$src/$c.c" -o "$obj/$c.o"
   done
   rm -f "$prefix/lib/libgif.a"
-  "$t-ar" rcs "$prefix/lib/libgif.a" "$obj"/*.o
+  "$ar" rcs "$prefix/lib/libgif.a" "$obj"/*.o
   cp "$src/gif_lib.h" "$prefix/include/"
 }
 
@@ -122,4 +125,5 @@ for t in "${targets[@]}"; do
   build_giflib "$t"
 done
 build_googletest x86_64-w64-mingw32
+build_googletest i686-linux-gnu
 log "ready: $deps"

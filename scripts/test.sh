@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds both Windows targets and the native sanitizer build, then runs every
-# test: the native ones directly, the Windows ones under wine64 with a private
-# prefix, the zh_CN.UTF-8 locale (code page 936) and a headless X server.
+# Builds both Windows targets, the native sanitizer build and the 32-bit
+# Linux build, then runs every test: the native ones directly, the 32-bit
+# ones under qemu-i386, the Windows ones under wine64 with a private prefix,
+# the zh_CN.UTF-8 locale (code page 936) and a headless X server.
 # Installs what it needs first (scripts/setup.sh).
 #
 # Usage: scripts/test.sh            (build root: $BUILD_DIR, default ./build)
@@ -30,6 +31,11 @@ build_failed=0
 
 echo "== building"
 configure_and_build "$build_root/native" -DCMAKE_BUILD_TYPE=Debug -DSIGN_SANITIZE=ON || build_failed=1
+# 32-bit x86 as the i686 program is, with UndefinedBehaviorSanitizer: the
+# address one does not run under qemu-i386.
+configure_and_build "$build_root/i686-linux" -DCMAKE_BUILD_TYPE=Release -DSIGN_SANITIZE=ON \
+  -DSIGN_SANITIZERS=undefined -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-linux-gnu.cmake" \
+  || build_failed=1
 configure_and_build "$build_root/x86_64" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-x86_64-w64-mingw32.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-exec" || build_failed=1
@@ -56,6 +62,9 @@ run_ctest() {
 
 echo "== native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS=detect_leaks=1 run_ctest "$build_root/native" "$@"
+
+echo "== 32-bit Linux tests under qemu-i386 (UndefinedBehaviorSanitizer)"
+run_ctest "$build_root/i686-linux" -j 4 "$@"
 
 echo "== Windows tests under Wine"
 wine_session_start "$build_root"

@@ -99,8 +99,13 @@ struct Call<R(P...)> {
 
   template <typename... A>
   static R Run(const DeclaredFunction& function, A&&... args) {
+    return At(function.Address(), std::forward<A>(args)...);
+  }
+
+  // The call once the address is known.
+  template <typename... A>
+  static R At(void* address, A&&... args) {
     static_assert(sizeof...(A) == sizeof...(P), "argument count differs from the signature");
-    void* address = function.Address();
 #if defined(__i386__)
     constexpr std::size_t count = (WordCount<P>() + ... + 0);
     std::uint32_t words[count + 1] = {};
