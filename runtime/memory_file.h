@@ -19,11 +19,21 @@ bool IsFileOpen(FileNumber file);
 bool SeekToFileStart(FileNumber file);
 
 // An array of Bytes is stored as its elements in order, each as its byte
-// count (32-bit little-endian) followed by its bytes; no element count.
+// count (32-bit little-endian) followed by its bytes; no element count. On
+// failure the file and its position are left as they were.
 bool WriteData(FileNumber file, const std::vector<Bytes>& array);
+// The same, for a writer that no longer needs the array: when the array
+// reaches the end of the file, its large elements become part of the file
+// as they are, without a copy, and are left empty in `array`. On failure
+// `array` is left as it was.
+bool WriteData(FileNumber file, std::vector<Bytes>&& array);
 // Reads as many elements as `array` holds; on failure the position is back
 // where the call began and `array` is left as it was.
 bool ReadData(FileNumber file, std::vector<Bytes>& array);
+// ReadData followed by CloseFile, whatever the result. Since nothing can
+// read the file again, elements that were written by move come back
+// without a copy.
+bool ReadDataAndClose(FileNumber file, std::vector<Bytes>& array);
 
 bool WriteText(FileNumber file, const Text& text);
 bool IsEndOfFile(FileNumber file, bool stopAtZeroOr1A = false);

@@ -190,6 +190,159 @@ TEST(MemoryFile, LargeElementRoundTrip) {
   EXPECT_TRUE(read[1] == big);
 }
 
+// Bytes that differ from position to position and from `seed` to seed.
+Bytes Pattern(std::size_t size, int seed) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + seed);
+  return bytes;
+}
+
+constexpr std::size_t kLarge = 300 * 1024;  // well above what is copied rather than taken over
+
+// Elements written by move keep their blocks: read back and closed, they
+// are the very same blocks again.
+TEST(MemoryFile, LargeElementsMovedInComeBackWithoutACopy) {
+  const FileNumber file = OpenMemoryFile();
+  std::vector<Bytes> written{B("head"), Pattern(kLarge, 1), B(""), Pattern(kLarge + 1, 2)};
+  const std::vector<Bytes> expected = written;
+  const std::uint8_t* first = written[1].data();
+  const std::uint8_t* second = written[3].data();
+  ASSERT_TRUE(WriteData(file, std::move(written)));
+  ASSERT_TRUE(SeekToFileStart(file));
+
+  std::vector<Bytes> read(4);
+  ASSERT_TRUE(ReadDataAndClose(file, read));
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(read[1].data(), first);
+  EXPECT_EQ(read[3].data(), second);
+  EXPECT_FALSE(IsFileOpen(file));
+}
+
+// Writing by move or by copy, and reading with or without closing, are the
+// same file commands: the same stored bytes, the same positions, and a file
+// read twice gives the same bytes twice.
+TEST(MemoryFile, MovedInElementsReadLikeCopiedOnes) {
+  const std::vector<Bytes> array{B("ab"), Pattern(kLarge, 3), Pattern(kLarge, 4), B("z")};
+  for (const bool byMove : {false, true}) {
+    SCOPED_TRACE(byMove ? "written by move" : "written by copy");
+    const FileNumber file = OpenMemoryFile();
+    std::vector<Bytes> toWrite = array;
+    ASSERT_TRUE(byMove ? WriteData(file, std::move(toWrite)) : WriteData(file, toWrite));
+    ASSERT_TRUE(WriteText(file, "\ntail"));
+    EXPECT_TRUE(IsEndOfFile(file));
+
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(SeekToFileStart(file));
+      std::vector<Bytes> read(array.size());
+      ASSERT_TRUE(ReadData(file, read));
+      EXPECT_EQ(read, array);
+      EXPECT_EQ(ReadLine(file), "");
+      EXPECT_EQ(ReadLine(file), "tail");
+      EXPECT_TRUE(IsEndOfFile(file));
+    }
+    // Other splits of the same bytes: the first count and its two bytes
+    // read as lines, then the rest as elements.
+    ASSERT_TRUE(SeekToFileStart(file));
+    EXPECT_EQ(ReadLine(file), "\x02");
+    EXPECT_EQ(ReadLine(file), "");
+    EXPECT_EQ(ReadLine(file), "");
+    EXPECT_FALSE(IsEndOfFile(file, true));
+    EXPECT_EQ(ReadLine(file), "ab");  // ends at the zero in the next count
+    ASSERT_TRUE(SeekToFileStart(file));
+    std::vector<Bytes> first(1), rest(3);
+    ASSERT_TRUE(ReadData(file, first));
+    ASSERT_TRUE(ReadData(file, rest));
+    EXPECT_EQ(rest, std::vector<Bytes>(array.begin() + 1, array.end()));
+
+    ASSERT_TRUE(SeekToFileStart(file));
+    std::vector<Bytes> closing(array.size());
+    ASSERT_TRUE(ReadDataAndClose(file, closing));
+    EXPECT_EQ(closing, array);
+  }
+}
+
+// A write goes over what lies at the position and leaves what lies beyond
+// its end; by move as by copy.
+TEST(MemoryFile, WritingByMoveAfterSeekOverwrites) {
+  const Bytes large = Pattern(kLarge, 5), larger = Pattern(2 * kLarge, 6);
+  struct Case {
+    const char* name;
+    std::vector<Bytes> before;  // written by move, then the file goes back to its start
+    int skip;                   // elements read before the second write
+    std::vector<Bytes> after;   // written by move from there
+    std::vector<Bytes> expected;
+  };
+  const Case cases[] = {
+      {"a longer array replaces everything", {B("x"), large}, 0, {larger}, {larger}},
+      {"from inside the file to past its end", {B("xy"), large}, 1, {larger}, {B("xy"), larger}},
+      {"a shorter array leaves the rest", {large, B("kept")}, 0, {Pattern(kLarge, 7)},
+       {Pattern(kLarge, 7), B("kept")}},
+      {"an empty array changes nothing", {large}, 0, {}, {large}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedFile f;
+    std::vector<Bytes> before = c.before, after = c.after;
+    ASSERT_TRUE(WriteData(f.number, std::move(before)));
+    ASSERT_TRUE(SeekToFileStart(f.number));
+    std::vector<Bytes> skipped(c.skip);
+    ASSERT_TRUE(ReadData(f.number, skipped));
+    ASSERT_TRUE(WriteData(f.number, std::move(after)));
+    ASSERT_TRUE(SeekToFileStart(f.number));
+    std::vector<Bytes> read(c.expected.size());
+    ASSERT_TRUE(ReadData(f.number, read));
+    EXPECT_EQ(read, c.expected);
+    EXPECT_TRUE(IsEndOfFile(f.number));
+  }
+}
+
+// A line ending inside an element moved in, and a write by move from there.
+TEST(MemoryFile, LinesAcrossMovedInElements) {
+  ScopedFile f;
+  Bytes lines = ToBytes("one\r\ntwo\nthree");
+  lines.resize(kLarge, 'x');
+  ASSERT_TRUE(WriteData(f.number, std::vector<Bytes>{B("a"), lines}));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  EXPECT_EQ(ReadLine(f.number), "\x01");
+  EXPECT_EQ(ReadLine(f.number), "");
+  EXPECT_EQ(ReadLine(f.number), "");
+  EXPECT_EQ(ReadLine(f.number), "a");  // up to the zero in the next count
+  EXPECT_EQ(ReadLine(f.number), "\xB0\x04");
+  EXPECT_EQ(ReadLine(f.number), "one");
+  ASSERT_TRUE(WriteData(f.number, std::vector<Bytes>{Pattern(kLarge, 8)}));
+  ASSERT_TRUE(SeekToFileStart(f.number));
+  std::vector<Bytes> first(1);
+  ASSERT_TRUE(ReadData(f.number, first));
+  EXPECT_EQ(first[0], B("a"));
+  // The second element kept its count; its bytes now run on into the new one.
+  std::vector<Bytes> second(1);
+  ASSERT_TRUE(ReadData(f.number, second));
+  Bytes runOn = ToBytes("one\r\n");
+  runOn.insert(runOn.end(), {0x00, 0xB0, 0x04, 0x00});
+  const Bytes newElement = Pattern(kLarge, 8);
+  runOn.insert(runOn.end(), newElement.begin(), newElement.begin() + (kLarge - runOn.size()));
+  EXPECT_EQ(second[0], runOn);
+}
+
+TEST(MemoryFile, FailedMovesLeaveTheArray) {
+  const FileNumber closed = OpenMemoryFile();
+  CloseFile(closed);
+  std::vector<Bytes> array{Pattern(kLarge, 9)};
+  EXPECT_FALSE(WriteData(closed, std::move(array)));
+  EXPECT_EQ(array, std::vector<Bytes>{Pattern(kLarge, 9)});
+  EXPECT_FALSE(ReadDataAndClose(closed, array));
+  EXPECT_EQ(array, std::vector<Bytes>{Pattern(kLarge, 9)});
+
+  // Too many elements asked for: nothing read, and the file is closed all the same.
+  const FileNumber file = OpenMemoryFile();
+  ASSERT_TRUE(WriteData(file, std::vector<Bytes>{Pattern(kLarge, 10)}));
+  ASSERT_TRUE(SeekToFileStart(file));
+  std::vector<Bytes> two(2, B("keep"));
+  EXPECT_FALSE(ReadDataAndClose(file, two));
+  EXPECT_EQ(two, std::vector<Bytes>(2, B("keep")));
+  EXPECT_FALSE(IsFileOpen(file));
+}
+
 // Threads open, write, read back and close files at the same time, as
 // request workers and their callers do; every file keeps its own contents.
 TEST(MemoryFile, ConcurrentFilesStayIntact) {

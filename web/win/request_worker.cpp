@@ -139,10 +139,11 @@ void StoreCookies(const Text& host, const std::vector<HarvestedCookie>& cookies)
   }
 }
 
+// The slots go into the file by move, so the reply body is never copied.
 // An abandoned request's file is closed, so this writes nothing into it.
-void WriteBack(FileNumber file, const RequestSlots& slots) {
+void WriteBack(FileNumber file, RequestSlots& slots) {
   SeekToFileStart(file);
-  WriteData(file, slots);
+  WriteData(file, std::move(slots));
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ class RequestFile {
     if (number_ != 0) CloseFile(number_);
     number_ = 0;
   }
+  // Reads the array from the file's start and closes the file; the reply
+  // body comes back without a copy.
+  bool ReadAndClose(RequestSlots& slots) {
+    const FileNumber number = number_;
+    number_ = 0;
+    return SeekToFileStart(number) && ReadDataAndClose(number, slots);
+  }
 
  private:
   FileNumber number_;
@@ -106,7 +113,7 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
   const std::int32_t wait = WaitMilliseconds(options);
   RequestSlots slots = BuildSlots(url, options);
   RequestFile file;
-  if (!WriteData(file.Number(), slots) ||
+  if (!WriteData(file.Number(), std::move(slots)) ||
       !WriteData(file.Number(), {NetworkTimeoutElement(NetworkTimeout(wait))})) {
     return {};
   }
@@ -124,8 +131,8 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
   if (waited == WAIT_TIMEOUT) return TimeoutReply();
 
   // ReadData fills exactly the seven slots it is given, or fails.
-  if (!SeekToFileStart(file.Number()) || !ReadData(file.Number(), slots)) return {};
-  file.Close();
+  slots.assign(RequestSlotCount, Bytes());
+  if (!file.ReadAndClose(slots)) return {};
   if (options.RawResponseHeaders) {
     *options.RawResponseHeaders = ToText(slots[SlotCookiesThenRawHeaders]);
   }
