@@ -160,6 +160,13 @@ TEST(WebRequestAbandon, WorkersAtASilentServerEndByThemselves) {
   EXPECT_EQ(ToText(WebRequest(url)), "still fine");
 
   watch.ExpectAllEndedWithin(kTimeoutSeconds + kMarginSeconds);
+  // The last request's worker has ended too, though the system may take a
+  // moment to let go of its thread.
+  const DWORD start = GetTickCount();
+  while (ThreadsOfThisProcess().size() != threadsBefore &&
+         GetTickCount() - start < kMarginSeconds * 1000) {
+    Sleep(20);
+  }
   EXPECT_EQ(ThreadsOfThisProcess().size(), threadsBefore);
   EXPECT_EQ(silent.OpenConnections(), static_cast<size_t>(kRequests));
 }
