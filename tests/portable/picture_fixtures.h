@@ -396,10 +396,11 @@ inline Bytes UniformLzwData(std::int64_t pixels, std::uint8_t index) {
 // file ends after its last frame.
 inline Bytes UniformGif(int screenWidth, int screenHeight, const std::vector<UniformGifFrame>& frames,
                         bool trailer = true) {
-  Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+  Bytes out;
+  auto append = [&](const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+  append({'G', 'I', 'F', '8', '9', 'a'});
   Put16(out, screenWidth);
   Put16(out, screenHeight);
-  auto append = [&](const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
   append({0x80, 0, 0, 0, 0, 0, 0xFF, 0, 0});
   for (const UniformGifFrame& frame : frames) {
     append({0x21, 0xF9, 4, static_cast<std::uint8_t>(frame.disposal << 2), 0, 0, 0, 0});
