@@ -9,7 +9,7 @@
 // "http://" + ServiceHost + "/aosbegin.php?id=" + the template's id, then
 // text1 to text3 (text4 too for a four-line template) from the encoded
 // lines, every text without a line "undefined", and the fixed rnd value.
-Text RenderUrl(const TemplateSpec& row, const std::vector<Text>& encodedLines);
+Text RenderUrl(const TemplateRow& row, const std::vector<Text>& encodedLines);
 
 // The path between "<outputimg>." and "</outputimg>" (markers in any case).
 // It is appended to "http://" + ServiceHost, so only a path from the root

@@ -23,13 +23,13 @@ constexpr char OutputImageLeft[] = "<outputimg>.";
 constexpr char OutputImageRight[] = "</outputimg>";
 constexpr char SavedPictureName[] = "生成后的图(Vemro社区).gif";
 constexpr char ConfirmText[] = "图片已经保存在软件的根目录下，记住这一切都是Vemro软件为你做的！";
-constexpr int ConfirmFlags = 64;  // information icon, OK only
+constexpr int kConfirmFlags = 64;  // information icon, OK only
 
 bool IsSpaceOrControl(unsigned char byte) { return byte <= 0x20 || byte == 0x7F; }
 
 }  // namespace
 
-Text RenderUrl(const TemplateSpec& row, const std::vector<Text>& lines) {
+Text RenderUrl(const TemplateRow& row, const std::vector<Text>& lines) {
   auto line = [&](std::size_t k) { return k < lines.size() ? lines[k] : Text(); };
   Text url = Text("http://") + ServiceHost + RenderPath + "?id=" + std::to_string(row.templateId) +
              "&text1=" + line(0) + "&text2=" + line(1) + "&text3=" + line(2);
@@ -46,7 +46,7 @@ Text ResultPicturePath(const Text& replyText) {
   return path;
 }
 
-void GenerateSignPicture(const TemplateSpec& row) {
+void GenerateSignPicture(const TemplateRow& row) {
   const WindowId window = row.templateWindowId;
   SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratingCaption));
   std::vector<Text> lines;
@@ -80,16 +80,16 @@ void GenerateSignPicture(const TemplateSpec& row) {
   if (RecognisePictureFormat(picture) != PictureFormat::None) {
     SavePictureFile(GetProgramDirectory(), SavedPictureName, picture);
   }
-  ShowMessageBox(ConfirmText, ConfirmFlags, SiteAddress);
+  ShowMessageBox(ConfirmText, kConfirmFlags, SiteAddress);
 }
 
-void GenerateSignPicture1() { GenerateSignPicture(TemplateTable[0]); }
-void GenerateSignPicture2() { GenerateSignPicture(TemplateTable[1]); }
-void GenerateSignPicture3() { GenerateSignPicture(TemplateTable[2]); }
-void GenerateSignPicture4() { GenerateSignPicture(TemplateTable[3]); }
-void GenerateSignPicture5() { GenerateSignPicture(TemplateTable[4]); }
-void GenerateSignPicture6() { GenerateSignPicture(TemplateTable[5]); }
-void GenerateSignPicture7() { GenerateSignPicture(TemplateTable[6]); }
-void GenerateSignPicture8() { GenerateSignPicture(TemplateTable[7]); }
-void GenerateSignPicture9() { GenerateSignPicture(TemplateTable[8]); }
-void GenerateSignPicture10() { GenerateSignPicture(TemplateTable[9]); }
+void GenerateSignPicture1() { GenerateSignPicture(kTemplateTable[0]); }
+void GenerateSignPicture2() { GenerateSignPicture(kTemplateTable[1]); }
+void GenerateSignPicture3() { GenerateSignPicture(kTemplateTable[2]); }
+void GenerateSignPicture4() { GenerateSignPicture(kTemplateTable[3]); }
+void GenerateSignPicture5() { GenerateSignPicture(kTemplateTable[4]); }
+void GenerateSignPicture6() { GenerateSignPicture(kTemplateTable[5]); }
+void GenerateSignPicture7() { GenerateSignPicture(kTemplateTable[6]); }
+void GenerateSignPicture8() { GenerateSignPicture(kTemplateTable[7]); }
+void GenerateSignPicture9() { GenerateSignPicture(kTemplateTable[8]); }
+void GenerateSignPicture10() { GenerateSignPicture(kTemplateTable[9]); }

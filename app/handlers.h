@@ -8,7 +8,7 @@
 void OpenHomePage();
 
 // Click of 超级按钮N: opens TemplateWindowN modally.
-void ShowTemplateWindow(const TemplateSpec& row);
+void ShowTemplateWindow(const TemplateRow& row);
 void ShowTemplateWindow1();
 void ShowTemplateWindow2();
 void ShowTemplateWindow3();
@@ -21,7 +21,7 @@ void ShowTemplateWindow9();
 void ShowTemplateWindow10();
 
 // Created event of TemplateWindowN: its preview into the picture box.
-void LoadTemplatePreview(const TemplateSpec& row);
+void LoadTemplatePreview(const TemplateRow& row);
 void LoadTemplatePreview1();
 void LoadTemplatePreview2();
 void LoadTemplatePreview3();
@@ -34,7 +34,7 @@ void LoadTemplatePreview9();
 void LoadTemplatePreview10();
 
 // Click of 按钮1 in TemplateWindowN: the generate flow.
-void GenerateSignPicture(const TemplateSpec& row);
+void GenerateSignPicture(const TemplateRow& row);
 void GenerateSignPicture1();
 void GenerateSignPicture2();
 void GenerateSignPicture3();

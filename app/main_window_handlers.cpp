@@ -8,17 +8,17 @@ void OpenHomePage() { OpenUrlInBrowser(HomePageUrl); }
 
 // Returns once the template window has been closed; a window that cannot be
 // loaded is not reported.
-void ShowTemplateWindow(const TemplateSpec& row) {
+void ShowTemplateWindow(const TemplateRow& row) {
   LoadWindow(row.templateWindowId, NoWindow, /*modal=*/true);
 }
 
-void ShowTemplateWindow1() { ShowTemplateWindow(TemplateTable[0]); }
-void ShowTemplateWindow2() { ShowTemplateWindow(TemplateTable[1]); }
-void ShowTemplateWindow3() { ShowTemplateWindow(TemplateTable[2]); }
-void ShowTemplateWindow4() { ShowTemplateWindow(TemplateTable[3]); }
-void ShowTemplateWindow5() { ShowTemplateWindow(TemplateTable[4]); }
-void ShowTemplateWindow6() { ShowTemplateWindow(TemplateTable[5]); }
-void ShowTemplateWindow7() { ShowTemplateWindow(TemplateTable[6]); }
-void ShowTemplateWindow8() { ShowTemplateWindow(TemplateTable[7]); }
-void ShowTemplateWindow9() { ShowTemplateWindow(TemplateTable[8]); }
-void ShowTemplateWindow10() { ShowTemplateWindow(TemplateTable[9]); }
+void ShowTemplateWindow1() { ShowTemplateWindow(kTemplateTable[0]); }
+void ShowTemplateWindow2() { ShowTemplateWindow(kTemplateTable[1]); }
+void ShowTemplateWindow3() { ShowTemplateWindow(kTemplateTable[2]); }
+void ShowTemplateWindow4() { ShowTemplateWindow(kTemplateTable[3]); }
+void ShowTemplateWindow5() { ShowTemplateWindow(kTemplateTable[4]); }
+void ShowTemplateWindow6() { ShowTemplateWindow(kTemplateTable[5]); }
+void ShowTemplateWindow7() { ShowTemplateWindow(kTemplateTable[6]); }
+void ShowTemplateWindow8() { ShowTemplateWindow(kTemplateTable[7]); }
+void ShowTemplateWindow9() { ShowTemplateWindow(kTemplateTable[8]); }
+void ShowTemplateWindow10() { ShowTemplateWindow(kTemplateTable[9]); }

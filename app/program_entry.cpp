@@ -12,7 +12,7 @@ void ProgramEndRoutine() {}
 int ProgramEntry() {
   InitRuntime(ProgramWindows());
   SetEndRoutine(ProgramEndRoutine);
-  LoadStartWindow(MainWindowId);
+  LoadStartWindow(kMainWindowId);
   RunMessageLoop();
   return 0;
 }

@@ -7,20 +7,20 @@
 
 // An empty or failed download leaves the box without a picture; nothing is
 // reported and the window opens all the same.
-void LoadTemplatePreview(const TemplateSpec& row) {
+void LoadTemplatePreview(const TemplateRow& row) {
   SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxDisplayMode,
                      static_cast<int>(DisplayMode::Stretched));
   const Bytes picture = DownloadUrl(Text("http://") + ServiceHost + PreviewPath + row.previewFile);
   SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxPicture, picture);
 }
 
-void LoadTemplatePreview1() { LoadTemplatePreview(TemplateTable[0]); }
-void LoadTemplatePreview2() { LoadTemplatePreview(TemplateTable[1]); }
-void LoadTemplatePreview3() { LoadTemplatePreview(TemplateTable[2]); }
-void LoadTemplatePreview4() { LoadTemplatePreview(TemplateTable[3]); }
-void LoadTemplatePreview5() { LoadTemplatePreview(TemplateTable[4]); }
-void LoadTemplatePreview6() { LoadTemplatePreview(TemplateTable[5]); }
-void LoadTemplatePreview7() { LoadTemplatePreview(TemplateTable[6]); }
-void LoadTemplatePreview8() { LoadTemplatePreview(TemplateTable[7]); }
-void LoadTemplatePreview9() { LoadTemplatePreview(TemplateTable[8]); }
-void LoadTemplatePreview10() { LoadTemplatePreview(TemplateTable[9]); }
+void LoadTemplatePreview1() { LoadTemplatePreview(kTemplateTable[0]); }
+void LoadTemplatePreview2() { LoadTemplatePreview(kTemplateTable[1]); }
+void LoadTemplatePreview3() { LoadTemplatePreview(kTemplateTable[2]); }
+void LoadTemplatePreview4() { LoadTemplatePreview(kTemplateTable[3]); }
+void LoadTemplatePreview5() { LoadTemplatePreview(kTemplateTable[4]); }
+void LoadTemplatePreview6() { LoadTemplatePreview(kTemplateTable[5]); }
+void LoadTemplatePreview7() { LoadTemplatePreview(kTemplateTable[6]); }
+void LoadTemplatePreview8() { LoadTemplatePreview(kTemplateTable[7]); }
+void LoadTemplatePreview9() { LoadTemplatePreview(kTemplateTable[8]); }
+void LoadTemplatePreview10() { LoadTemplatePreview(kTemplateTable[9]); }

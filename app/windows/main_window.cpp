@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr ControlId GroupId = 0x16010005;
+constexpr ControlId kGroupId = 0x16010005;
 
 template <std::size_t N>
 constexpr EmbeddedBytes Embedded(const std::uint8_t (&bytes)[N]) {
@@ -17,8 +17,8 @@ constexpr EmbeddedBytes Embedded(const std::uint8_t (&bytes)[N]) {
 // A template button: picture above caption, a tab stop, inside the group box.
 constexpr ControlData TemplateButton(int n, const char* name, const char* caption, int left,
                                      int top, int width, EmbeddedBytes picture) {
-  return {.id = TemplateTable[n - 1].templateButton, .kind = ControlKind::SuperBtn,
-          .name = name, .parent = GroupId, .left = left, .top = top, .width = width,
+  return {.id = kTemplateTable[n - 1].templateButton, .kind = ControlKind::SuperBtn,
+          .name = name, .parent = kGroupId, .left = left, .top = top, .width = width,
           .height = 120, .tabStop = true, .caption = caption, .picture = picture};
 }
 
@@ -27,38 +27,38 @@ constexpr ControlData TemplateButton(int n, const char* name, const char* captio
 
 // Stored order: the label, the buttons from the last to the first, the group
 // box. The runtime creates them in reverse, so Tab walks 超级按钮1 to 10.
-constexpr ControlData Controls[] = {
-    {.id = 0x16011D9A, .kind = ControlKind::Label, .name = "标签1", .parent = GroupId,
+constexpr ControlData kControls[] = {
+    {.id = 0x16011D9A, .kind = ControlKind::Label, .name = "标签1", .parent = kGroupId,
      .left = 256, .top = 168, .width = 400, .height = 48,
      .caption = "更多举牌照正在制作中_\r\n\r\n\r\n"
                 SIGN_NOTICE_INDENT "请关注：" SIGN_SITE_ADDRESS,
      .textColour = 0x0000FF, .wordWrap = true},
-    TemplateButton(10, "超级按钮10", "美女举牌10", 99, 141, 73, Embedded(ButtonPicture10)),
-    TemplateButton(9, "超级按钮9", "美女举牌9", 9, 141, 73, Embedded(ButtonPicture9)),
-    TemplateButton(8, "超级按钮8", "美女举牌8", 631, 19, 73, Embedded(ButtonPicture8)),
-    TemplateButton(7, "超级按钮7", "美女举牌7", 542, 19, 73, Embedded(ButtonPicture7)),
-    TemplateButton(6, "超级按钮6", "美女举牌6", 455, 18, 73, Embedded(ButtonPicture6)),
-    TemplateButton(5, "超级按钮5", "美女举牌5", 365, 17, 73, Embedded(ButtonPicture5)),
-    TemplateButton(4, "超级按钮4", "美女举牌4", 278, 16, 73, Embedded(ButtonPicture4)),
-    TemplateButton(3, "超级按钮3", "美女举牌3", 189, 16, 75, Embedded(ButtonPicture3)),
-    TemplateButton(2, "超级按钮2", "美女举牌2", 99, 16, 73, Embedded(ButtonPicture2)),
-    TemplateButton(1, "超级按钮1", "美女举牌1", 8, 16, 73, Embedded(ButtonPicture1)),
-    {.id = GroupId, .kind = ControlKind::GroupBox, .name = "分组框1", .left = 8, .top = 8,
+    TemplateButton(10, "超级按钮10", "美女举牌10", 99, 141, 73, Embedded(kButtonPicture10)),
+    TemplateButton(9, "超级按钮9", "美女举牌9", 9, 141, 73, Embedded(kButtonPicture9)),
+    TemplateButton(8, "超级按钮8", "美女举牌8", 631, 19, 73, Embedded(kButtonPicture8)),
+    TemplateButton(7, "超级按钮7", "美女举牌7", 542, 19, 73, Embedded(kButtonPicture7)),
+    TemplateButton(6, "超级按钮6", "美女举牌6", 455, 18, 73, Embedded(kButtonPicture6)),
+    TemplateButton(5, "超级按钮5", "美女举牌5", 365, 17, 73, Embedded(kButtonPicture5)),
+    TemplateButton(4, "超级按钮4", "美女举牌4", 278, 16, 73, Embedded(kButtonPicture4)),
+    TemplateButton(3, "超级按钮3", "美女举牌3", 189, 16, 75, Embedded(kButtonPicture3)),
+    TemplateButton(2, "超级按钮2", "美女举牌2", 99, 16, 73, Embedded(kButtonPicture2)),
+    TemplateButton(1, "超级按钮1", "美女举牌1", 8, 16, 73, Embedded(kButtonPicture1)),
+    {.id = kGroupId, .kind = ControlKind::GroupBox, .name = "分组框1", .left = 8, .top = 8,
      .width = 720, .height = 272},
 };
 
-constexpr EventBinding Events[] = {
+constexpr EventBinding kEvents[] = {
     {0x06010000, WindowCreatedEvent, OpenHomePage},
-    {TemplateTable[0].templateButton, ClickEvent, ShowTemplateWindow1},
-    {TemplateTable[1].templateButton, ClickEvent, ShowTemplateWindow2},
-    {TemplateTable[2].templateButton, ClickEvent, ShowTemplateWindow3},
-    {TemplateTable[3].templateButton, ClickEvent, ShowTemplateWindow4},
-    {TemplateTable[4].templateButton, ClickEvent, ShowTemplateWindow5},
-    {TemplateTable[5].templateButton, ClickEvent, ShowTemplateWindow6},
-    {TemplateTable[6].templateButton, ClickEvent, ShowTemplateWindow7},
-    {TemplateTable[7].templateButton, ClickEvent, ShowTemplateWindow8},
-    {TemplateTable[8].templateButton, ClickEvent, ShowTemplateWindow9},
-    {TemplateTable[9].templateButton, ClickEvent, ShowTemplateWindow10},
+    {kTemplateTable[0].templateButton, ClickEvent, ShowTemplateWindow1},
+    {kTemplateTable[1].templateButton, ClickEvent, ShowTemplateWindow2},
+    {kTemplateTable[2].templateButton, ClickEvent, ShowTemplateWindow3},
+    {kTemplateTable[3].templateButton, ClickEvent, ShowTemplateWindow4},
+    {kTemplateTable[4].templateButton, ClickEvent, ShowTemplateWindow5},
+    {kTemplateTable[5].templateButton, ClickEvent, ShowTemplateWindow6},
+    {kTemplateTable[6].templateButton, ClickEvent, ShowTemplateWindow7},
+    {kTemplateTable[7].templateButton, ClickEvent, ShowTemplateWindow8},
+    {kTemplateTable[8].templateButton, ClickEvent, ShowTemplateWindow9},
+    {kTemplateTable[9].templateButton, ClickEvent, ShowTemplateWindow10},
 };
 
 }  // namespace
@@ -66,7 +66,7 @@ constexpr EventBinding Events[] = {
 // Opened centred on the screen; the stored position is not used. The icon is
 // also the program file's icon (res/app.rc).
 constexpr WindowData MainWindow = {
-    .id = MainWindowId, .selfControlId = 0x06010000, .name = "MainWindow",
+    .id = kMainWindowId, .selfControlId = 0x06010000, .name = "MainWindow",
     .width = 747, .height = 318,
     .caption = "Vemro社区举牌生成器   " SIGN_SITE_ADDRESS "荣誉出品",
-    .icon = Embedded(ProgramIcon), .closesOnEsc = true, .controls = Controls, .events = Events};
+    .icon = Embedded(kProgramIcon), .closesOnEsc = true, .controls = kControls, .events = kEvents};

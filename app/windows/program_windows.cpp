@@ -2,8 +2,8 @@
 
 ListOf<const WindowData*> ProgramWindows() {
   static const WindowData* const windows[] = {
-      &MainWindow,         &TemplateWindows[0], &TemplateWindows[1], &TemplateWindows[2],
-      &TemplateWindows[3], &TemplateWindows[4], &TemplateWindows[5], &TemplateWindows[6],
-      &TemplateWindows[7], &TemplateWindows[8], &TemplateWindows[9]};
+      &MainWindow,         &kTemplateWindows[0], &kTemplateWindows[1], &kTemplateWindows[2],
+      &kTemplateWindows[3], &kTemplateWindows[4], &kTemplateWindows[5], &kTemplateWindows[6],
+      &kTemplateWindows[7], &kTemplateWindows[8], &kTemplateWindows[9]};
   return windows;
 }

@@ -3,11 +3,11 @@
 // TemplateWindow1 to TemplateWindow10.
 #include "runtime/win/window_data.h"
 
-inline constexpr WindowId MainWindowId = 0x52010001;
+inline constexpr WindowId kMainWindowId = 0x52010001;
 
 extern const WindowData MainWindow;
-// TemplateWindows[N - 1] is TemplateWindowN.
-extern const WindowData TemplateWindows[10];
+// kTemplateWindows[N - 1] is TemplateWindowN.
+extern const WindowData kTemplateWindows[10];
 
 // All eleven, as InitRuntime takes them.
 ListOf<const WindowData*> ProgramWindows();

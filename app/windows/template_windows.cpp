@@ -1,6 +1,6 @@
 // TemplateWindow1 to TemplateWindow10: one design (picture box on the left;
 // on the right a group box with the line label, the line boxes and "生成")
-// with a few differences per window, listed in Layouts below.
+// with a few differences per window, listed in kLayouts below.
 #include <array>
 
 #include "app/handlers.h"
@@ -10,14 +10,14 @@ namespace {
 
 // "第一段文字：" and so on, each three lines below the one before, level with
 // its line box.
-constexpr char ThreeLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n\r\n第三段文字：";
-constexpr char TwoLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n";
-constexpr char FourLines[] =
+constexpr char kThreeLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n\r\n第三段文字：";
+constexpr char kTwoLines[] = "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n";
+constexpr char kFourLines[] =
     "第一段文字：\r\n\r\n\r\n第二段文字：\r\n\r\n\r\n第三段文字：\r\n\r\n\r\n第四段文字：";
 
 // What sets one template window apart from the others.
 struct TemplateWindowLayout {
-  const TemplateSpec& row;
+  const TemplateRow& row;
   const char* name;         // TemplateWindowN
   ControlId groupBox;       // 分组框1, addressed by no routine
   ControlId label;          // 标签1, addressed by no routine
@@ -35,36 +35,36 @@ struct TemplateWindowLayout {
 
 // TemplateWindow7's third box lies at 656, beyond the window's width of 548:
 // it exists and is read, but is never seen.
-constexpr TemplateWindowLayout Layouts[] = {
-    {TemplateTable[0], "TemplateWindow1",
-     0x1601000B, 0x1601000C, 8, 3, 328, 92, ThreeLines, 96, 133, true,
+constexpr TemplateWindowLayout kLayouts[] = {
+    {kTemplateTable[0], "TemplateWindow1",
+     0x1601000B, 0x1601000C, 8, 3, 328, 92, kThreeLines, 96, 133, true,
      LoadTemplatePreview1, GenerateSignPicture1},
-    {TemplateTable[1], "TemplateWindow2",
-     0x16011C9B, 0x16011C9F, 9, 4, 328, 93, ThreeLines, 96, 133, false,
+    {kTemplateTable[1], "TemplateWindow2",
+     0x16011C9B, 0x16011C9F, 9, 4, 328, 93, kThreeLines, 96, 133, false,
      LoadTemplatePreview2, GenerateSignPicture2},
-    {TemplateTable[2], "TemplateWindow3",
-     0x16011CB6, 0x16011CBA, 9, 4, 328, 93, ThreeLines, 96, 133, false,
+    {kTemplateTable[2], "TemplateWindow3",
+     0x16011CB6, 0x16011CBA, 9, 4, 328, 93, kThreeLines, 96, 133, false,
      LoadTemplatePreview3, GenerateSignPicture3},
-    {TemplateTable[3], "TemplateWindow4",
-     0x16011CD1, 0x16011CD5, 9, 4, 328, 93, ThreeLines, 96, 133, false,
+    {kTemplateTable[3], "TemplateWindow4",
+     0x16011CD1, 0x16011CD5, 9, 4, 328, 93, kThreeLines, 96, 133, false,
      LoadTemplatePreview4, GenerateSignPicture4},
-    {TemplateTable[4], "TemplateWindow5",
-     0x16011CEC, 0x16011CF0, 9, 4, 328, 93, ThreeLines, 96, 133, false,
+    {kTemplateTable[4], "TemplateWindow5",
+     0x16011CEC, 0x16011CF0, 9, 4, 328, 93, kThreeLines, 96, 133, false,
      LoadTemplatePreview5, GenerateSignPicture5},
-    {TemplateTable[5], "TemplateWindow6",
-     0x16011D07, 0x16011D0B, 7, 2, 328, 91, ThreeLines, 96, 133, false,
+    {kTemplateTable[5], "TemplateWindow6",
+     0x16011D07, 0x16011D0B, 7, 2, 328, 91, kThreeLines, 96, 133, false,
      LoadTemplatePreview6, GenerateSignPicture6},
-    {TemplateTable[6], "TemplateWindow7",
-     0x16011D22, 0x16011D26, 9, 4, 656, 93, TwoLines, 96, 133, false,
+    {kTemplateTable[6], "TemplateWindow7",
+     0x16011D22, 0x16011D26, 9, 4, 656, 93, kTwoLines, 96, 133, false,
      LoadTemplatePreview7, GenerateSignPicture7},
-    {TemplateTable[7], "TemplateWindow8",
-     0x16011D43, 0x16011D47, 9, 4, 328, 93, FourLines, 104, 173, false,
+    {kTemplateTable[7], "TemplateWindow8",
+     0x16011D43, 0x16011D47, 9, 4, 328, 93, kFourLines, 104, 173, false,
      LoadTemplatePreview8, GenerateSignPicture8},
-    {TemplateTable[8], "TemplateWindow9",
-     0x16011D69, 0x16011D6D, 9, 4, 328, 93, ThreeLines, 96, 133, false,
+    {kTemplateTable[8], "TemplateWindow9",
+     0x16011D69, 0x16011D6D, 9, 4, 328, 93, kThreeLines, 96, 133, false,
      LoadTemplatePreview9, GenerateSignPicture9},
-    {TemplateTable[9], "TemplateWindow10",
-     0x16011D82, 0x16011D86, 9, 4, 328, 93, ThreeLines, 96, 133, false,
+    {kTemplateTable[9], "TemplateWindow10",
+     0x16011D82, 0x16011D86, 9, 4, 328, 93, kThreeLines, 96, 133, false,
      LoadTemplatePreview10, GenerateSignPicture10},
 };
 
@@ -133,28 +133,28 @@ constexpr ListOf<T> ListOfFirst(const T* items, std::size_t count) {
 }
 
 template <int N>
-constexpr TemplateControls Controls = StoredControls(Layouts[N - 1]);
+constexpr TemplateControls kControls = StoredControls(kLayouts[N - 1]);
 
 template <int N>
-constexpr std::array<EventBinding, 2> Events = {{
-    {Layouts[N - 1].row.selfControlId, WindowCreatedEvent, Layouts[N - 1].onCreated},
-    {Layouts[N - 1].row.generateButton, ClickEvent, Layouts[N - 1].onGenerate},
+constexpr std::array<EventBinding, 2> kEvents = {{
+    {kLayouts[N - 1].row.selfControlId, WindowCreatedEvent, kLayouts[N - 1].onCreated},
+    {kLayouts[N - 1].row.generateButton, ClickEvent, kLayouts[N - 1].onGenerate},
 }};
 
 // No caption and no icon of its own: the title bar shows the program's icon.
 // Opened centred; the stored position is not used.
 template <int N>
 constexpr WindowData TemplateWindow() {
-  return {.id = Layouts[N - 1].row.templateWindowId,
-          .selfControlId = Layouts[N - 1].row.selfControlId, .name = Layouts[N - 1].name,
+  return {.id = kLayouts[N - 1].row.templateWindowId,
+          .selfControlId = kLayouts[N - 1].row.selfControlId, .name = kLayouts[N - 1].name,
           .width = 548, .height = 357, .caption = "", .icon = {}, .closesOnEsc = true,
-          .controls = ListOfFirst(Controls<N>.items.data(), Controls<N>.count),
-          .events = ListOfFirst(Events<N>.data(), Events<N>.size())};
+          .controls = ListOfFirst(kControls<N>.items.data(), kControls<N>.count),
+          .events = ListOfFirst(kEvents<N>.data(), kEvents<N>.size())};
 }
 
 }  // namespace
 
-constexpr WindowData TemplateWindows[10] = {
+constexpr WindowData kTemplateWindows[10] = {
     TemplateWindow<1>(), TemplateWindow<2>(), TemplateWindow<3>(), TemplateWindow<4>(),
     TemplateWindow<5>(), TemplateWindow<6>(), TemplateWindow<7>(), TemplateWindow<8>(),
     TemplateWindow<9>(), TemplateWindow<10>(),

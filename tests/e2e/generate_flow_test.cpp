@@ -9,10 +9,10 @@ namespace {
 
 TEST(RenderUrl, ThreeLinesLeaveText4UndefinedFourLinesSendIt) {
   const Text host = Text("http://") + ServiceHost;
-  EXPECT_EQ(RenderUrl(TemplateTable[2], {"a", "", "%E4%B8%AD"}),
+  EXPECT_EQ(RenderUrl(kTemplateTable[2], {"a", "", "%E4%B8%AD"}),
             host + "/aosbegin.php?id=380&text1=a&text2=&text3=%E4%B8%AD"
                    "&text4=undefined&text5=undefined&rnd=0.49613206564009654");
-  EXPECT_EQ(RenderUrl(TemplateTable[7], {"1", "2", "3", ""}),
+  EXPECT_EQ(RenderUrl(kTemplateTable[7], {"1", "2", "3", ""}),
             host + "/aosbegin.php?id=348&text1=1&text2=2&text3=3&text4="
                    "&text5=undefined&rnd=0.49613206564009654");
 }

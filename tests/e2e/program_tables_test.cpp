@@ -50,14 +50,14 @@ TEST(ProgramTables, EveryIdHasItsKindAndASerialOfItsOwn) {
     EXPECT_EQ(Serial(window->selfControlId), Serial(window->id) - 1) << window->name;
     for (const ControlData& control : window->controls) claim(control.id, 0x16);
   }
-  EXPECT_EQ(FindWindow(MainWindowId)->selfControlId, 0x06010000u);
+  EXPECT_EQ(FindWindow(kMainWindowId)->selfControlId, 0x06010000u);
 }
 
 TEST(ProgramTables, EachRowAddressesControlsOfItsOwnWindow) {
-  const WindowData& main = *FindWindow(MainWindowId);
+  const WindowData& main = *FindWindow(kMainWindowId);
   std::set<int> templateIds;
   std::set<std::string> previewFiles;
-  for (const TemplateSpec& row : TemplateTable) {
+  for (const TemplateRow& row : kTemplateTable) {
     const std::string n = std::to_string(row.n);
     SCOPED_TRACE("row " + n);
     const ControlData* button = FindControl(main, row.templateButton);
@@ -100,9 +100,9 @@ TEST(ProgramTables, EachRowAddressesControlsOfItsOwnWindow) {
   }
   EXPECT_EQ(templateIds.size(), 10u);
   EXPECT_EQ(previewFiles.size(), 10u);
-  EXPECT_EQ(TemplateTable[0].templateId, 383);
-  EXPECT_EQ(TemplateTable[9].templateId, 258);
-  EXPECT_EQ(TemplateTable[7].lineCount, 4);
+  EXPECT_EQ(kTemplateTable[0].templateId, 383);
+  EXPECT_EQ(kTemplateTable[9].templateId, 258);
+  EXPECT_EQ(kTemplateTable[7].lineCount, 4);
 }
 
 TEST(ProgramTables, EventsAreBoundToTheHandlerOfTheirRow) {
@@ -118,10 +118,10 @@ TEST(ProgramTables, EventsAreBoundToTheHandlerOfTheirRow) {
                                    GenerateSignPicture4, GenerateSignPicture5, GenerateSignPicture6,
                                    GenerateSignPicture7, GenerateSignPicture8, GenerateSignPicture9,
                                    GenerateSignPicture10};
-  const WindowData& main = *FindWindow(MainWindowId);
+  const WindowData& main = *FindWindow(kMainWindowId);
   EXPECT_EQ(main.events.size(), 11u);
   EXPECT_EQ(BoundHandler(main, main.selfControlId), OpenHomePage);
-  for (const TemplateSpec& row : TemplateTable) {
+  for (const TemplateRow& row : kTemplateTable) {
     SCOPED_TRACE("row " + std::to_string(row.n));
     EXPECT_EQ(BoundHandler(main, row.templateButton), show[row.n - 1]);
     const WindowData& window = *FindWindow(row.templateWindowId);

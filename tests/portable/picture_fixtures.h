@@ -159,7 +159,8 @@ inline Bytes PcxEndPalette(const std::vector<std::uint32_t>& colors) {
 
 // ---- GIF, written with giflib's encoder ----
 
-struct GifFrameSpec {
+// One frame of a GIF file to write: its image and its graphics control.
+struct GifFrame {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<std::uint8_t> indices;  // rows top to bottom, as they appear
   int delayCs = 0;
@@ -168,22 +169,14 @@ struct GifFrameSpec {
   bool interlaced = false;
   std::vector<std::uint32_t> localColors;  // 0xRRGGBB; empty: the global table
   bool control = true;                     // write a graphics control block
-};
 
-inline GifFrameSpec GifFrame(int left, int top, int width, int height, std::vector<std::uint8_t> indices,
-                             int delayCs = 0, int disposal = DISPOSAL_UNSPECIFIED,
-                             int transparent = NO_TRANSPARENT_COLOR) {
-  GifFrameSpec frame;
-  frame.left = left;
-  frame.top = top;
-  frame.width = width;
-  frame.height = height;
-  frame.indices = std::move(indices);
-  frame.delayCs = delayCs;
-  frame.disposal = disposal;
-  frame.transparent = transparent;
-  return frame;
-}
+  GifFrame() = default;
+  GifFrame(int left, int top, int width, int height, std::vector<std::uint8_t> indices,
+           int delayCs = 0, int disposal = DISPOSAL_UNSPECIFIED,
+           int transparent = NO_TRANSPARENT_COLOR)
+      : left(left), top(top), width(width), height(height), indices(std::move(indices)),
+        delayCs(delayCs), disposal(disposal), transparent(transparent) {}
+};
 
 inline ColorMapObject* MakeColorMap(const std::vector<std::uint32_t>& colors) {
   int count = 2;
@@ -203,7 +196,7 @@ inline int WriteToBytes(GifFileType* gif, const GifByteType* data, int length) {
 
 // A GIF89a file; an empty `globalColors` writes no global colour table.
 inline Bytes GifFile(int screenWidth, int screenHeight, const std::vector<std::uint32_t>& globalColors,
-                     const std::vector<GifFrameSpec>& frames) {
+                     const std::vector<GifFrame>& frames) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
@@ -211,7 +204,7 @@ inline Bytes GifFile(int screenWidth, int screenHeight, const std::vector<std::u
   ColorMapObject* global = globalColors.empty() ? nullptr : MakeColorMap(globalColors);
   EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, global);
   GifFreeMapObject(global);
-  for (const GifFrameSpec& frame : frames) {
+  for (const GifFrame& frame : frames) {
     if (frame.control) {
       GraphicsControlBlock control{};
       control.DisposalMode = frame.disposal;

@@ -41,9 +41,9 @@ std::vector<Sample> Samples() {
 
   std::vector<std::uint8_t> rows;
   for (int i = 0; i < 5 * 9; ++i) rows.push_back(static_cast<std::uint8_t>(i % 3));
-  GifFrameSpec interlaced = GifFrame(0, 0, 5, 9, rows, 7, DISPOSE_BACKGROUND, 2);
+  GifFrame interlaced = GifFrame(0, 0, 5, 9, rows, 7, DISPOSE_BACKGROUND, 2);
   interlaced.interlaced = true;
-  GifFrameSpec local = GifFrame(2, 3, 2, 2, {0, 1, 1, 0}, 3, DISPOSE_PREVIOUS);
+  GifFrame local = GifFrame(2, 3, 2, 2, {0, 1, 1, 0}, 3, DISPOSE_PREVIOUS);
   local.localColors = {0xFFFF00, 0x00FFFF};
   samples.push_back({"frames.gif", GifFile(5, 9, {0x000000, 0xFF0000, 0x00FF00}, {interlaced, local})});
   return samples;

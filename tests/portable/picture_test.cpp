@@ -389,7 +389,7 @@ TEST(JpegDecoding, WarningsStayOffStandardError) {
 const std::vector<std::uint32_t> kGifColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
 
 TEST(GifDecoding, FramesAreComposedWithDelaysDisposalAndTransparency) {
-  std::vector<GifFrameSpec> frames(4);
+  std::vector<GifFrame> frames(4);
   frames[0] = GifFrame(0, 0, 4, 4, std::vector<std::uint8_t>(16, 1), 10, DISPOSE_DO_NOT);
   frames[1] = GifFrame(1, 1, 2, 2, {2, 0, 2, 2}, 20, DISPOSE_BACKGROUND, 0);
   frames[2] = GifFrame(3, 3, 1, 1, {3}, 0, DISPOSE_PREVIOUS);
@@ -426,7 +426,7 @@ TEST(GifDecoding, InterlacedRowsLocalColoursAndClipping) {
   // Rows stored in the four interlace passes land where they belong.
   std::vector<std::uint8_t> rows;
   for (int y = 0; y < 11; ++y) rows.push_back(static_cast<std::uint8_t>(y % 4));
-  GifFrameSpec interlaced = GifFrame(0, 0, 1, 11, rows);
+  GifFrame interlaced = GifFrame(0, 0, 1, 11, rows);
   interlaced.interlaced = true;
   Picture picture = DecodePicture(GifFile(1, 11, kGifColours, {interlaced}));
   ASSERT_FALSE(picture.empty());
@@ -434,7 +434,7 @@ TEST(GifDecoding, InterlacedRowsLocalColoursAndClipping) {
   for (int y = 0; y < 11; ++y) EXPECT_EQ(PixelAt(picture, 0, y), byIndex[y % 4]) << y;
 
   // A frame's own colour table; a frame reaching past the screen is cut.
-  GifFrameSpec local = GifFrame(1, 1, 3, 3, std::vector<std::uint8_t>(9, 1));
+  GifFrame local = GifFrame(1, 1, 3, 3, std::vector<std::uint8_t>(9, 1));
   local.localColors = {0xFFFF00, 0x00FFFF};
   picture = DecodePicture(GifFile(2, 2, kGifColours, {local}));
   ASSERT_FALSE(picture.empty());
@@ -468,7 +468,7 @@ TEST(GifDecoding, AnAnimationPlaysTheFramesThatFitItsBudget) {
     std::size_t frames;
   } cases[] = {
       // Four screens of 4096 x 4096 make the limit of 64M pixels.
-      {"five 4096 x 4096 screens", GifFile(4096, 4096, kGifColours, std::vector<GifFrameSpec>(5, GifFrame(0, 0, 1, 1, {1}, 5))), 4},
+      {"five 4096 x 4096 screens", GifFile(4096, 4096, kGifColours, std::vector<GifFrame>(5, GifFrame(0, 0, 1, 1, {1}, 5))), 4},
       {"one 8192 x 8192 frame", UniformGif(8192, 8192, {{0, 0, 8192, 8192}}), 1},
       // Decoding a frame takes as long where it lies off the screen.
       {"8192 x 8191 frames off a 1 x 1 screen", UniformGif(1, 1, std::vector<UniformGifFrame>(20, {1, 1, 8192, 8191})), 1},
@@ -486,16 +486,16 @@ TEST(GifDecoding, AnAnimationPlaysTheFramesThatFitItsBudget) {
 }
 
 TEST(GifDecoding, ACutOffFileShowsItsWholeFrames) {
-  const std::vector<GifFrameSpec> frames = {GifFrame(0, 0, 2, 2, {1, 1, 1, 1}, 10),
-                                            GifFrame(0, 0, 2, 2, {2, 2, 2, 2}, 20, DISPOSE_BACKGROUND),
-                                            GifFrame(1, 1, 1, 1, {3}, 30)};
+  const std::vector<GifFrame> frames = {GifFrame(0, 0, 2, 2, {1, 1, 1, 1}, 10),
+                                        GifFrame(0, 0, 2, 2, {2, 2, 2, 2}, 20, DISPOSE_BACKGROUND),
+                                        GifFrame(1, 1, 1, 1, {3}, 30)};
   const Bytes whole = GifFile(2, 2, kGifColours, frames);
   const Picture wholePicture = DecodePicture(whole);
   ASSERT_EQ(wholePicture.frames.size(), 3u);
   // Where each frame ends: the file of the frames up to it, without its trailer.
   std::vector<std::size_t> ends;
   for (std::size_t count = 1; count <= frames.size(); ++count) {
-    const Bytes upTo = GifFile(2, 2, kGifColours, std::vector<GifFrameSpec>(frames.begin(), frames.begin() + count));
+    const Bytes upTo = GifFile(2, 2, kGifColours, std::vector<GifFrame>(frames.begin(), frames.begin() + count));
     ASSERT_TRUE(std::equal(upTo.begin(), upTo.end() - 1, whole.begin()));
     ends.push_back(upTo.size() - 1);
   }

@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "text/win/simplified_chinese.h"
 #include "text/win/simplified_table.h"
 
 namespace {
+
+// The program's texts are GBK: the tests run with ANSI code page 936 and the
+// compiler writes the UTF-8 sources' literals in that code page.
+TEST(CodePage, AnsiCodePageIsGbk) {
+  EXPECT_EQ(GetACP(), 936u);
+  EXPECT_EQ(std::string("生成"), "\xC9\xFA\xB3\xC9");
+}
 
 TEST(Utf8ToGbkText, ConvertsUtf8ToGbk) {
   EXPECT_EQ(Utf8ToGbkText("\xE4\xB8\xAD\xE6\x96\x87"), "\xD6\xD0\xCE\xC4");
