@@ -1,14 +1,12 @@
 // The generate flow: the typed lines of a template window become a rendered
 // sign picture that is shown, saved and confirmed.
-#include "app/generate_flow.h"
-
 #include "app/handlers.h"
+#include "app/render_service.h"
 #include "app/saved_picture.h"
 #include "app/settings.h"
 #include "runtime/picture/picture.h"
 #include "runtime/win/download_url.h"
 #include "runtime/win/gui.h"
-#include "text/text_between.h"
 #include "text/win/percent_encoding.h"
 #include "web/win/web_request.h"
 
@@ -16,35 +14,11 @@ namespace {
 
 constexpr char GeneratingCaption[] = "正在生成_";
 constexpr char GeneratedCaption[] = "生成成功_";
-constexpr char RenderPath[] = "/aosbegin.php";
-constexpr char RndValue[] = "0.49613206564009654";
-// The dot belongs to the opening marker, not to the path.
-constexpr char OutputImageLeft[] = "<outputimg>.";
-constexpr char OutputImageRight[] = "</outputimg>";
 constexpr char SavedPictureName[] = "生成后的图(Vemro社区).gif";
 constexpr char ConfirmText[] = "图片已经保存在软件的根目录下，记住这一切都是Vemro软件为你做的！";
 constexpr int kConfirmFlags = 64;  // information icon, OK only
 
-bool IsSpaceOrControl(unsigned char byte) { return byte <= 0x20 || byte == 0x7F; }
-
 }  // namespace
-
-Text RenderUrl(const TemplateRow& row, const std::vector<Text>& lines) {
-  auto line = [&](std::size_t k) { return k < lines.size() ? lines[k] : Text(); };
-  Text url = Text("http://") + ServiceHost + RenderPath + "?id=" + std::to_string(row.templateId) +
-             "&text1=" + line(0) + "&text2=" + line(1) + "&text3=" + line(2);
-  url += row.lineCount == 4 ? "&text4=" + line(3) : Text("&text4=undefined");
-  return url + "&text5=undefined&rnd=" + RndValue;
-}
-
-Text ResultPicturePath(const Text& replyText) {
-  const Text path = TextBetween(replyText, OutputImageLeft, OutputImageRight);
-  if (path.empty() || path[0] != '/') return Text();
-  for (char c : path) {
-    if (IsSpaceOrControl(static_cast<unsigned char>(c))) return Text();
-  }
-  return path;
-}
 
 void GenerateSignPicture(const TemplateRow& row) {
   const WindowId window = row.templateWindowId;
@@ -54,7 +28,7 @@ void GenerateSignPicture(const TemplateRow& row) {
     const PropertyValue typed = GetControlProperty(window, row.lineBoxes[k], EditBoxText);
     lines.push_back(UrlEncodeText(std::get<Text>(typed)));
   }
-  Text renderUrl = RenderUrl(row, lines);
+  Text renderUrl = RenderUrl(ServiceHost, row, lines);
 
   // The wait handles window messages: the user may close this window (and
   // even open it anew) before the reply is in. Then the run has nothing
@@ -69,7 +43,7 @@ void GenerateSignPicture(const TemplateRow& row) {
   SetControlProperty(window, row.pictureBox, PicBoxDisplayMode,
                      static_cast<int>(DisplayMode::Stretched));
   SetControlProperty(window, row.pictureBox, PicBoxPicture,
-                     DownloadUrl(Text("http://") + ServiceHost + path));
+                     DownloadUrl(ServiceUrl(ServiceHost, path)));
   SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratedCaption));
 
   // A picture is saved whether or not this runtime can show it (a PNG, a

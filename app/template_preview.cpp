@@ -1,6 +1,7 @@
 // A template window's created event: the preview picture, downloaded from
 // the service, into the window's picture box before the window is shown.
 #include "app/handlers.h"
+#include "app/render_service.h"
 #include "app/settings.h"
 #include "runtime/win/download_url.h"
 #include "runtime/win/gui.h"
@@ -10,7 +11,7 @@
 void LoadTemplatePreview(const TemplateRow& row) {
   SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxDisplayMode,
                      static_cast<int>(DisplayMode::Stretched));
-  const Bytes picture = DownloadUrl(Text("http://") + ServiceHost + PreviewPath + row.previewFile);
+  const Bytes picture = DownloadUrl(PreviewUrl(ServiceHost, row));
   SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxPicture, picture);
 }
 

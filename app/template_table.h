@@ -44,6 +44,3 @@ inline constexpr TemplateRow kTemplateTable[kTemplateCount] = {
     {10, 0x16011D7E, 0x52011D80, 0x06011D7F, 258, "1329885507462.gif", 3,
      0x16011D87, 0x16011D83, {0x16011D85, 0x16011D84, 0x16011D81, 0}},
 };
-
-// Where the previews lie on the service: PreviewPath + PreviewFile.
-inline constexpr char PreviewPath[] = "/maker/thumbnails/";

@@ -1,18 +1,25 @@
-// The generate flow's values: the render URL of each kind of template, and
-// which paths in the service's reply the result download may follow.
-#include <gtest/gtest.h>
+// The service's addresses: the preview and the render URL of each kind of
+// template, and which paths in the service's reply the result download may
+// follow.
+#include "app/render_service.h"
 
-#include "app/generate_flow.h"
-#include "app/settings.h"
+#include <gtest/gtest.h>
 
 namespace {
 
+constexpr char kHost[] = "127.0.0.1:8931";
+
+TEST(PreviewUrl, IsThePreviewFileUnderThePreviewPath) {
+  EXPECT_EQ(PreviewUrl(kHost, kTemplateTable[2]),
+            "http://127.0.0.1:8931/maker/thumbnails/1343244242184.gif");
+}
+
 TEST(RenderUrl, ThreeLinesLeaveText4UndefinedFourLinesSendIt) {
-  const Text host = Text("http://") + ServiceHost;
-  EXPECT_EQ(RenderUrl(kTemplateTable[2], {"a", "", "%E4%B8%AD"}),
+  const Text host = Text("http://") + kHost;
+  EXPECT_EQ(RenderUrl(kHost, kTemplateTable[2], {"a", "", "%E4%B8%AD"}),
             host + "/aosbegin.php?id=380&text1=a&text2=&text3=%E4%B8%AD"
                    "&text4=undefined&text5=undefined&rnd=0.49613206564009654");
-  EXPECT_EQ(RenderUrl(kTemplateTable[7], {"1", "2", "3", ""}),
+  EXPECT_EQ(RenderUrl(kHost, kTemplateTable[7], {"1", "2", "3", ""}),
             host + "/aosbegin.php?id=348&text1=1&text2=2&text3=3&text4="
                    "&text5=undefined&rnd=0.49613206564009654");
 }
