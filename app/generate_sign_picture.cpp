@@ -56,14 +56,3 @@ void GenerateSignPicture(const TemplateRow& row) {
   }
   ShowMessageBox(ConfirmText, kConfirmFlags, SiteAddress);
 }
-
-void GenerateSignPicture1() { GenerateSignPicture(kTemplateTable[0]); }
-void GenerateSignPicture2() { GenerateSignPicture(kTemplateTable[1]); }
-void GenerateSignPicture3() { GenerateSignPicture(kTemplateTable[2]); }
-void GenerateSignPicture4() { GenerateSignPicture(kTemplateTable[3]); }
-void GenerateSignPicture5() { GenerateSignPicture(kTemplateTable[4]); }
-void GenerateSignPicture6() { GenerateSignPicture(kTemplateTable[5]); }
-void GenerateSignPicture7() { GenerateSignPicture(kTemplateTable[6]); }
-void GenerateSignPicture8() { GenerateSignPicture(kTemplateTable[7]); }
-void GenerateSignPicture9() { GenerateSignPicture(kTemplateTable[8]); }
-void GenerateSignPicture10() { GenerateSignPicture(kTemplateTable[9]); }

@@ -11,14 +11,3 @@ void OpenHomePage() { OpenUrlInBrowser(HomePageUrl); }
 void ShowTemplateWindow(const TemplateRow& row) {
   LoadWindow(row.templateWindowId, NoWindow, /*modal=*/true);
 }
-
-void ShowTemplateWindow1() { ShowTemplateWindow(kTemplateTable[0]); }
-void ShowTemplateWindow2() { ShowTemplateWindow(kTemplateTable[1]); }
-void ShowTemplateWindow3() { ShowTemplateWindow(kTemplateTable[2]); }
-void ShowTemplateWindow4() { ShowTemplateWindow(kTemplateTable[3]); }
-void ShowTemplateWindow5() { ShowTemplateWindow(kTemplateTable[4]); }
-void ShowTemplateWindow6() { ShowTemplateWindow(kTemplateTable[5]); }
-void ShowTemplateWindow7() { ShowTemplateWindow(kTemplateTable[6]); }
-void ShowTemplateWindow8() { ShowTemplateWindow(kTemplateTable[7]); }
-void ShowTemplateWindow9() { ShowTemplateWindow(kTemplateTable[8]); }
-void ShowTemplateWindow10() { ShowTemplateWindow(kTemplateTable[9]); }

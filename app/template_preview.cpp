@@ -14,14 +14,3 @@ void LoadTemplatePreview(const TemplateRow& row) {
   const Bytes picture = DownloadUrl(PreviewUrl(ServiceHost, row));
   SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxPicture, picture);
 }
-
-void LoadTemplatePreview1() { LoadTemplatePreview(kTemplateTable[0]); }
-void LoadTemplatePreview2() { LoadTemplatePreview(kTemplateTable[1]); }
-void LoadTemplatePreview3() { LoadTemplatePreview(kTemplateTable[2]); }
-void LoadTemplatePreview4() { LoadTemplatePreview(kTemplateTable[3]); }
-void LoadTemplatePreview5() { LoadTemplatePreview(kTemplateTable[4]); }
-void LoadTemplatePreview6() { LoadTemplatePreview(kTemplateTable[5]); }
-void LoadTemplatePreview7() { LoadTemplatePreview(kTemplateTable[6]); }
-void LoadTemplatePreview8() { LoadTemplatePreview(kTemplateTable[7]); }
-void LoadTemplatePreview9() { LoadTemplatePreview(kTemplateTable[8]); }
-void LoadTemplatePreview10() { LoadTemplatePreview(kTemplateTable[9]); }

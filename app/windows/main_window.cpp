@@ -1,5 +1,7 @@
 // MainWindow: the ten template buttons in a group box, eight in a first row
 // and two in a second, with the red notice to the right of the second row.
+#include <array>
+
 #include "app/handlers.h"
 #include "app/settings.h"
 #include "app/windows/program_windows.h"
@@ -7,6 +9,7 @@
 
 namespace {
 
+constexpr ControlId kMainSelfControlId = 0x06010000;
 constexpr ControlId kGroupId = 0x16010005;
 
 template <std::size_t N>
@@ -47,26 +50,25 @@ constexpr ControlData kControls[] = {
      .width = 720, .height = 272},
 };
 
-constexpr EventBinding kEvents[] = {
-    {0x06010000, WindowCreatedEvent, OpenHomePage},
-    {kTemplateTable[0].templateButton, ClickEvent, ShowTemplateWindow1},
-    {kTemplateTable[1].templateButton, ClickEvent, ShowTemplateWindow2},
-    {kTemplateTable[2].templateButton, ClickEvent, ShowTemplateWindow3},
-    {kTemplateTable[3].templateButton, ClickEvent, ShowTemplateWindow4},
-    {kTemplateTable[4].templateButton, ClickEvent, ShowTemplateWindow5},
-    {kTemplateTable[5].templateButton, ClickEvent, ShowTemplateWindow6},
-    {kTemplateTable[6].templateButton, ClickEvent, ShowTemplateWindow7},
-    {kTemplateTable[7].templateButton, ClickEvent, ShowTemplateWindow8},
-    {kTemplateTable[8].templateButton, ClickEvent, ShowTemplateWindow9},
-    {kTemplateTable[9].templateButton, ClickEvent, ShowTemplateWindow10},
-};
+// The created event opens the home page; 超级按钮N opens the window of row N.
+constexpr std::array<EventBinding, 1 + kTemplateCount> Bindings() {
+  std::array<EventBinding, 1 + kTemplateCount> events = {};
+  events[0] = {kMainSelfControlId, WindowCreatedEvent, OpenHomePage};
+  for (const TemplateRow& row : kTemplateTable) {
+    events[row.n] = {row.templateButton, ClickEvent, Member<ShowTemplateWindow>(row.n)};
+  }
+  return events;
+}
+
+constexpr std::array<EventBinding, 1 + kTemplateCount> kEvents = Bindings();
 
 }  // namespace
 
 // Opened centred on the screen; the stored position is not used. The icon is
 // also the program file's icon (res/app.rc).
 constexpr WindowData MainWindow = {
-    .id = kMainWindowId, .selfControlId = 0x06010000, .name = "MainWindow",
+    .id = kMainWindowId, .selfControlId = kMainSelfControlId, .name = "MainWindow",
     .width = 747, .height = 318,
     .caption = "Vemro社区举牌生成器   " SIGN_SITE_ADDRESS "荣誉出品",
-    .icon = Embedded(kProgramIcon), .closesOnEsc = true, .controls = kControls, .events = kEvents};
+    .icon = Embedded(kProgramIcon), .closesOnEsc = true, .controls = kControls,
+    .events = ListOfAll(kEvents)};

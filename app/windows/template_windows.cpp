@@ -29,43 +29,31 @@ struct TemplateWindowLayout {
   int buttonLeft;           // 按钮1, in the group
   int buttonTop;
   bool buttonStoredFirst;   // TemplateWindow1 stores its controls in another order
-  EventHandler onCreated;   // LoadTemplatePreviewN
-  EventHandler onGenerate;  // GenerateSignPictureN
 };
 
 // TemplateWindow7's third box lies at 656, beyond the window's width of 548:
 // it exists and is read, but is never seen.
 constexpr TemplateWindowLayout kLayouts[] = {
     {kTemplateTable[0], "TemplateWindow1",
-     0x1601000B, 0x1601000C, 8, 3, 328, 92, kThreeLines, 96, 133, true,
-     LoadTemplatePreview1, GenerateSignPicture1},
+     0x1601000B, 0x1601000C, 8, 3, 328, 92, kThreeLines, 96, 133, true},
     {kTemplateTable[1], "TemplateWindow2",
-     0x16011C9B, 0x16011C9F, 9, 4, 328, 93, kThreeLines, 96, 133, false,
-     LoadTemplatePreview2, GenerateSignPicture2},
+     0x16011C9B, 0x16011C9F, 9, 4, 328, 93, kThreeLines, 96, 133, false},
     {kTemplateTable[2], "TemplateWindow3",
-     0x16011CB6, 0x16011CBA, 9, 4, 328, 93, kThreeLines, 96, 133, false,
-     LoadTemplatePreview3, GenerateSignPicture3},
+     0x16011CB6, 0x16011CBA, 9, 4, 328, 93, kThreeLines, 96, 133, false},
     {kTemplateTable[3], "TemplateWindow4",
-     0x16011CD1, 0x16011CD5, 9, 4, 328, 93, kThreeLines, 96, 133, false,
-     LoadTemplatePreview4, GenerateSignPicture4},
+     0x16011CD1, 0x16011CD5, 9, 4, 328, 93, kThreeLines, 96, 133, false},
     {kTemplateTable[4], "TemplateWindow5",
-     0x16011CEC, 0x16011CF0, 9, 4, 328, 93, kThreeLines, 96, 133, false,
-     LoadTemplatePreview5, GenerateSignPicture5},
+     0x16011CEC, 0x16011CF0, 9, 4, 328, 93, kThreeLines, 96, 133, false},
     {kTemplateTable[5], "TemplateWindow6",
-     0x16011D07, 0x16011D0B, 7, 2, 328, 91, kThreeLines, 96, 133, false,
-     LoadTemplatePreview6, GenerateSignPicture6},
+     0x16011D07, 0x16011D0B, 7, 2, 328, 91, kThreeLines, 96, 133, false},
     {kTemplateTable[6], "TemplateWindow7",
-     0x16011D22, 0x16011D26, 9, 4, 656, 93, kTwoLines, 96, 133, false,
-     LoadTemplatePreview7, GenerateSignPicture7},
+     0x16011D22, 0x16011D26, 9, 4, 656, 93, kTwoLines, 96, 133, false},
     {kTemplateTable[7], "TemplateWindow8",
-     0x16011D43, 0x16011D47, 9, 4, 328, 93, kFourLines, 104, 173, false,
-     LoadTemplatePreview8, GenerateSignPicture8},
+     0x16011D43, 0x16011D47, 9, 4, 328, 93, kFourLines, 104, 173, false},
     {kTemplateTable[8], "TemplateWindow9",
-     0x16011D69, 0x16011D6D, 9, 4, 328, 93, kThreeLines, 96, 133, false,
-     LoadTemplatePreview9, GenerateSignPicture9},
+     0x16011D69, 0x16011D6D, 9, 4, 328, 93, kThreeLines, 96, 133, false},
     {kTemplateTable[9], "TemplateWindow10",
-     0x16011D82, 0x16011D86, 9, 4, 328, 93, kThreeLines, 96, 133, false,
-     LoadTemplatePreview10, GenerateSignPicture10},
+     0x16011D82, 0x16011D86, 9, 4, 328, 93, kThreeLines, 96, 133, false},
 };
 
 constexpr ControlData PictureBox(const TemplateWindowLayout& w) {
@@ -124,21 +112,13 @@ constexpr TemplateControls StoredControls(const TemplateWindowLayout& w) {
   return c;
 }
 
-template <typename T>
-constexpr ListOf<T> ListOfFirst(const T* items, std::size_t count) {
-  ListOf<T> list;
-  list.items = items;
-  list.count = count;
-  return list;
-}
-
 template <int N>
 constexpr TemplateControls kControls = StoredControls(kLayouts[N - 1]);
 
 template <int N>
 constexpr std::array<EventBinding, 2> kEvents = {{
-    {kLayouts[N - 1].row.selfControlId, WindowCreatedEvent, kLayouts[N - 1].onCreated},
-    {kLayouts[N - 1].row.generateButton, ClickEvent, kLayouts[N - 1].onGenerate},
+    {kTemplateTable[N - 1].selfControlId, WindowCreatedEvent, Member<LoadTemplatePreview>(N)},
+    {kTemplateTable[N - 1].generateButton, ClickEvent, Member<GenerateSignPicture>(N)},
 }};
 
 // No caption and no icon of its own: the title bar shows the program's icon.
@@ -148,13 +128,13 @@ constexpr WindowData TemplateWindow() {
   return {.id = kLayouts[N - 1].row.templateWindowId,
           .selfControlId = kLayouts[N - 1].row.selfControlId, .name = kLayouts[N - 1].name,
           .width = 548, .height = 357, .caption = "", .icon = {}, .closesOnEsc = true,
-          .controls = ListOfFirst(kControls<N>.items.data(), kControls<N>.count),
-          .events = ListOfFirst(kEvents<N>.data(), kEvents<N>.size())};
+          .controls = ListOfFirst(kControls<N>.items, kControls<N>.count),
+          .events = ListOfAll(kEvents<N>)};
 }
 
 }  // namespace
 
-constexpr WindowData kTemplateWindows[10] = {
+constexpr WindowData kTemplateWindows[kTemplateCount] = {
     TemplateWindow<1>(), TemplateWindow<2>(), TemplateWindow<3>(), TemplateWindow<4>(),
     TemplateWindow<5>(), TemplateWindow<6>(), TemplateWindow<7>(), TemplateWindow<8>(),
     TemplateWindow<9>(), TemplateWindow<10>(),

@@ -106,28 +106,16 @@ TEST(ProgramTables, EachRowAddressesControlsOfItsOwnWindow) {
 }
 
 TEST(ProgramTables, EventsAreBoundToTheHandlerOfTheirRow) {
-  const EventHandler show[] = {ShowTemplateWindow1, ShowTemplateWindow2, ShowTemplateWindow3,
-                               ShowTemplateWindow4, ShowTemplateWindow5, ShowTemplateWindow6,
-                               ShowTemplateWindow7, ShowTemplateWindow8, ShowTemplateWindow9,
-                               ShowTemplateWindow10};
-  const EventHandler preview[] = {LoadTemplatePreview1, LoadTemplatePreview2, LoadTemplatePreview3,
-                                  LoadTemplatePreview4, LoadTemplatePreview5, LoadTemplatePreview6,
-                                  LoadTemplatePreview7, LoadTemplatePreview8, LoadTemplatePreview9,
-                                  LoadTemplatePreview10};
-  const EventHandler generate[] = {GenerateSignPicture1, GenerateSignPicture2, GenerateSignPicture3,
-                                   GenerateSignPicture4, GenerateSignPicture5, GenerateSignPicture6,
-                                   GenerateSignPicture7, GenerateSignPicture8, GenerateSignPicture9,
-                                   GenerateSignPicture10};
   const WindowData& main = *FindWindow(kMainWindowId);
   EXPECT_EQ(main.events.size(), 11u);
   EXPECT_EQ(BoundHandler(main, main.selfControlId), OpenHomePage);
   for (const TemplateRow& row : kTemplateTable) {
     SCOPED_TRACE("row " + std::to_string(row.n));
-    EXPECT_EQ(BoundHandler(main, row.templateButton), show[row.n - 1]);
+    EXPECT_EQ(BoundHandler(main, row.templateButton), Member<ShowTemplateWindow>(row.n));
     const WindowData& window = *FindWindow(row.templateWindowId);
     EXPECT_EQ(window.events.size(), 2u);
-    EXPECT_EQ(BoundHandler(window, row.selfControlId), preview[row.n - 1]);
-    EXPECT_EQ(BoundHandler(window, row.generateButton), generate[row.n - 1]);
+    EXPECT_EQ(BoundHandler(window, row.selfControlId), Member<LoadTemplatePreview>(row.n));
+    EXPECT_EQ(BoundHandler(window, row.generateButton), Member<GenerateSignPicture>(row.n));
   }
 }
 
