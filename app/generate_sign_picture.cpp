@@ -20,7 +20,7 @@ constexpr int kConfirmFlags = 64;  // information icon, OK only
 
 }  // namespace
 
-void GenerateSignPicture(const TemplateRow& row) {
+void GenerateSignPicture(const TemplateSpec& row) {
   const WindowId window = row.templateWindowId;
   SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratingCaption));
   std::vector<Text> lines;

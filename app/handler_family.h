@@ -2,17 +2,16 @@
 // The members of the handler families. A family is one routine applied to one
 // row of the template table; its member N is the event handler that the window
 // data binds for row N: the routine applied to kTemplateTable[N - 1]. The
-// members are made here from the table, once for every family and row, so
-// what the window tables call GenerateSignPicture8 is
-// Member<GenerateSignPicture>(8), ShowTemplateWindow1 is
-// Member<ShowTemplateWindow>(1), and so on.
+// members are made here from the table, once for every family and row:
+// Member<GenerateSignPicture>(8) is GenerateSignPicture8, and
+// NAME_FAMILY_MEMBERS gives each member that name.
 #include <array>
 #include <cstddef>
 #include <utility>
 
 #include "app/template_table.h"
 
-using RowRoutine = void (*)(const TemplateRow& row);
+using RowRoutine = void (*)(const TemplateSpec& row);
 
 namespace handler_family {
 
@@ -38,3 +37,18 @@ template <RowRoutine Routine>
 constexpr EventHandler Member(int n) {
   return handler_family::kMembers<Routine>[n - 1];
 }
+
+// Names the members of the family `Family` Family1 to Family10, the names the
+// window data knows them by.
+#define NAME_FAMILY_MEMBERS(Family)                                \
+  static_assert(kTemplateCount == 10, "a name for every row");   \
+  inline constexpr EventHandler Family##1 = Member<Family>(1);    \
+  inline constexpr EventHandler Family##2 = Member<Family>(2);    \
+  inline constexpr EventHandler Family##3 = Member<Family>(3);    \
+  inline constexpr EventHandler Family##4 = Member<Family>(4);    \
+  inline constexpr EventHandler Family##5 = Member<Family>(5);    \
+  inline constexpr EventHandler Family##6 = Member<Family>(6);    \
+  inline constexpr EventHandler Family##7 = Member<Family>(7);    \
+  inline constexpr EventHandler Family##8 = Member<Family>(8);    \
+  inline constexpr EventHandler Family##9 = Member<Family>(9);    \
+  inline constexpr EventHandler Family##10 = Member<Family>(10)

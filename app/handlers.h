@@ -7,15 +7,17 @@
 void OpenHomePage();
 
 // The three handler families, each one routine applied to one row of the
-// template table; the window data binds member N of each, Member<...>(N), for
-// row N.
+// template table; the window data binds member N of each for row N.
 
 // ShowTemplateWindowN, the click of 超级按钮N: opens TemplateWindowN modally.
-void ShowTemplateWindow(const TemplateRow& row);
+void ShowTemplateWindow(const TemplateSpec& row);
+NAME_FAMILY_MEMBERS(ShowTemplateWindow);
 
 // LoadTemplatePreviewN, the created event of TemplateWindowN: its preview into
 // the picture box.
-void LoadTemplatePreview(const TemplateRow& row);
+void LoadTemplatePreview(const TemplateSpec& row);
+NAME_FAMILY_MEMBERS(LoadTemplatePreview);
 
 // GenerateSignPictureN, the click of 按钮1 in TemplateWindowN: the generate flow.
-void GenerateSignPicture(const TemplateRow& row);
+void GenerateSignPicture(const TemplateSpec& row);
+NAME_FAMILY_MEMBERS(GenerateSignPicture);

@@ -8,6 +8,6 @@ void OpenHomePage() { OpenUrlInBrowser(HomePageUrl); }
 
 // Returns once the template window has been closed; a window that cannot be
 // loaded is not reported.
-void ShowTemplateWindow(const TemplateRow& row) {
+void ShowTemplateWindow(const TemplateSpec& row) {
   LoadWindow(row.templateWindowId, NoWindow, /*modal=*/true);
 }

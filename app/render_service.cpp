@@ -23,11 +23,11 @@ Text ServiceUrl(const Text& serviceHost, const Text& path) {
   return "http://" + serviceHost + path;
 }
 
-Text PreviewUrl(const Text& serviceHost, const TemplateRow& row) {
+Text PreviewUrl(const Text& serviceHost, const TemplateSpec& row) {
   return ServiceUrl(serviceHost, PreviewPath + Text(row.previewFile));
 }
 
-Text RenderUrl(const Text& serviceHost, const TemplateRow& row, const std::vector<Text>& lines) {
+Text RenderUrl(const Text& serviceHost, const TemplateSpec& row, const std::vector<Text>& lines) {
   auto line = [&](std::size_t k) { return k < lines.size() ? lines[k] : Text(); };
   Text query = "?id=" + std::to_string(row.templateId) + "&text1=" + line(0) + "&text2=" +
                line(1) + "&text3=" + line(2);

@@ -13,12 +13,12 @@
 Text ServiceUrl(const Text& serviceHost, const Text& path);
 
 // Where the row's preview picture lies: PreviewPath + its preview file.
-Text PreviewUrl(const Text& serviceHost, const TemplateRow& row);
+Text PreviewUrl(const Text& serviceHost, const TemplateSpec& row);
 
 // "/aosbegin.php?id=" + the template's id, then text1 to text3 (text4 too
 // for a four-line template) from the encoded lines, every text without a
 // line "undefined", and the fixed rnd value.
-Text RenderUrl(const Text& serviceHost, const TemplateRow& row,
+Text RenderUrl(const Text& serviceHost, const TemplateSpec& row,
                const std::vector<Text>& encodedLines);
 
 // The path between "<outputimg>." and "</outputimg>" (markers in any case).

@@ -8,7 +8,7 @@
 
 // An empty or failed download leaves the box without a picture; nothing is
 // reported and the window opens all the same.
-void LoadTemplatePreview(const TemplateRow& row) {
+void LoadTemplatePreview(const TemplateSpec& row) {
   SetControlProperty(row.templateWindowId, row.pictureBox, PicBoxDisplayMode,
                      static_cast<int>(DisplayMode::Stretched));
   const Bytes picture = DownloadUrl(PreviewUrl(ServiceHost, row));

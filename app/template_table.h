@@ -6,7 +6,7 @@
 // Every id is a fixed constant of the window data; none is ever computed.
 #include "runtime/win/window_data.h"
 
-struct TemplateRow {
+struct TemplateSpec {
   int n;                         // 1 to 10: TemplateWindowN, 超级按钮N, handler N
   ControlId templateButton;      // 超级按钮N on the main window
   WindowId templateWindowId;     // TemplateWindowN
@@ -22,7 +22,7 @@ struct TemplateRow {
 inline constexpr int kTemplateCount = 10;
 
 // Row N is element N - 1.
-inline constexpr TemplateRow kTemplateTable[kTemplateCount] = {
+inline constexpr TemplateSpec kTemplateTable[kTemplateCount] = {
     {1, 0x16010007, 0x52010009, 0x06010008, 383, "1343715217467.gif", 3,
      0x1601000A, 0x16010013, {0x16010010, 0x16010011, 0x16010012, 0}},
     {2, 0x16011C97, 0x52011C99, 0x06011C98, 379, "1343055741948.gif", 3,

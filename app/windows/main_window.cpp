@@ -54,7 +54,7 @@ constexpr ControlData kControls[] = {
 constexpr std::array<EventBinding, 1 + kTemplateCount> Bindings() {
   std::array<EventBinding, 1 + kTemplateCount> events = {};
   events[0] = {kMainSelfControlId, WindowCreatedEvent, OpenHomePage};
-  for (const TemplateRow& row : kTemplateTable) {
+  for (const TemplateSpec& row : kTemplateTable) {
     events[row.n] = {row.templateButton, ClickEvent, Member<ShowTemplateWindow>(row.n)};
   }
   return events;

@@ -17,7 +17,7 @@ constexpr char kFourLines[] =
 
 // What sets one template window apart from the others.
 struct TemplateWindowLayout {
-  const TemplateRow& row;
+  const TemplateSpec& row;
   const char* name;         // TemplateWindowN
   ControlId groupBox;       // 分组框1, addressed by no routine
   ControlId label;          // 标签1, addressed by no routine

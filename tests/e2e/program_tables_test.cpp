@@ -57,7 +57,7 @@ TEST(ProgramTables, EachRowAddressesControlsOfItsOwnWindow) {
   const WindowData& main = *FindWindow(kMainWindowId);
   std::set<int> templateIds;
   std::set<std::string> previewFiles;
-  for (const TemplateRow& row : kTemplateTable) {
+  for (const TemplateSpec& row : kTemplateTable) {
     const std::string n = std::to_string(row.n);
     SCOPED_TRACE("row " + n);
     const ControlData* button = FindControl(main, row.templateButton);
@@ -109,7 +109,7 @@ TEST(ProgramTables, EventsAreBoundToTheHandlerOfTheirRow) {
   const WindowData& main = *FindWindow(kMainWindowId);
   EXPECT_EQ(main.events.size(), 11u);
   EXPECT_EQ(BoundHandler(main, main.selfControlId), OpenHomePage);
-  for (const TemplateRow& row : kTemplateTable) {
+  for (const TemplateSpec& row : kTemplateTable) {
     SCOPED_TRACE("row " + std::to_string(row.n));
     EXPECT_EQ(BoundHandler(main, row.templateButton), Member<ShowTemplateWindow>(row.n));
     const WindowData& window = *FindWindow(row.templateWindowId);

@@ -9,17 +9,25 @@
 
 namespace {
 
-std::vector<const TemplateRow*> appliedRows;
+std::vector<const TemplateSpec*> appliedRows;
 
-void RecordRow(const TemplateRow& row) { appliedRows.push_back(&row); }
+void RecordRow(const TemplateSpec& row) { appliedRows.push_back(&row); }
 
 TEST(HandlerFamily, MemberNAppliesTheRoutineToRowN) {
   for (int n = 1; n <= kTemplateCount; ++n) {
     SCOPED_TRACE("member " + std::to_string(n));
     appliedRows.clear();
     Member<RecordRow>(n)();
-    EXPECT_EQ(appliedRows, std::vector<const TemplateRow*>{&kTemplateTable[n - 1]});
+    EXPECT_EQ(appliedRows, std::vector<const TemplateSpec*>{&kTemplateTable[n - 1]});
   }
+}
+
+NAME_FAMILY_MEMBERS(RecordRow);
+
+TEST(HandlerFamily, TheMemberNamedNIsMemberN) {
+  const EventHandler named[] = {RecordRow1, RecordRow2, RecordRow3, RecordRow4, RecordRow5,
+                                RecordRow6, RecordRow7, RecordRow8, RecordRow9, RecordRow10};
+  for (int n = 1; n <= kTemplateCount; ++n) EXPECT_EQ(named[n - 1], Member<RecordRow>(n)) << n;
 }
 
 }  // namespace
