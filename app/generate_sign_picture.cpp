@@ -2,7 +2,6 @@
 // sign picture that is shown, saved and confirmed.
 #include "app/handlers.h"
 #include "app/render_service.h"
-#include "app/saved_picture.h"
 #include "app/settings.h"
 #include "runtime/picture/picture.h"
 #include "runtime/win/download_url.h"
@@ -52,7 +51,7 @@ void GenerateSignPicture(const TemplateSpec& row) {
   const PropertyValue stored = GetControlProperty(window, row.pictureBox, PicBoxPicture);
   const Bytes& picture = std::get<Bytes>(stored);
   if (RecognisePictureFormat(picture) != PictureFormat::None) {
-    SavePictureFile(GetProgramDirectory(), SavedPictureName, picture);
+    WriteBytesToFile(GetProgramDirectory() + "\\" + SavedPictureName, picture);
   }
   ShowMessageBox(ConfirmText, kConfirmFlags, SiteAddress);
 }

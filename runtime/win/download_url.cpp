@@ -3,14 +3,9 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <memory>
+#include "runtime/scoped.h"
 
 namespace {
-
-struct InternetHandleCloser {
-  void operator()(void* handle) const { InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
 
 constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
@@ -35,9 +30,9 @@ Bytes DownloadUrl(const Text& url) {
   if (parts.lpszExtraInfo != nullptr) object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   if (object.empty()) object = "/";
 
-  InternetHandle root(InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  ScopedInternetHandle root(InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!root) return {};
-  InternetHandle connection(InternetConnectA(root.get(), host.c_str(), parts.nPort, nullptr,
+  ScopedInternetHandle connection(InternetConnectA(root.Get(), host.c_str(), parts.nPort, nullptr,
                                              nullptr, INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return {};
   // Straight from the server and never into the cache, without asking
@@ -46,7 +41,7 @@ Bytes DownloadUrl(const Text& url) {
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
   if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
   const char* acceptTypes[] = {"*/*", nullptr};
-  InternetHandle request(HttpOpenRequestA(connection.get(), "GET", object.c_str(), "HTTP/1.0",
+  ScopedInternetHandle request(HttpOpenRequestA(connection.Get(), "GET", object.c_str(), "HTTP/1.0",
                                           nullptr, acceptTypes, flags, 0));
   if (!request) return {};
   // Set on the request: Wine honours the send and receive time-outs there
@@ -55,14 +50,14 @@ Bytes DownloadUrl(const Text& url) {
                        INTERNET_OPTION_RECEIVE_TIMEOUT}) {
     DWORD ms = option == INTERNET_OPTION_CONNECT_TIMEOUT ? kDownloadConnectTimeoutMs
                                                          : kDownloadTransferTimeoutMs;
-    InternetSetOptionA(request.get(), option, &ms, sizeof ms);
+    InternetSetOptionA(request.Get(), option, &ms, sizeof ms);
   }
-  if (!HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) return {};
+  if (!HttpSendRequestA(request.Get(), nullptr, 0, nullptr, 0)) return {};
 
   Bytes body;
   std::uint8_t buffer[65536];
   DWORD count = 0;
-  while (InternetReadFile(request.get(), buffer, sizeof buffer, &count) && count != 0) {
+  while (InternetReadFile(request.Get(), buffer, sizeof buffer, &count) && count != 0) {
     body.insert(body.end(), buffer, buffer + count);
   }
   return body;

@@ -101,7 +101,10 @@ int ShowMessageBox(const Text& text, int flags, const Text& caption);
 // The program file's directory without a trailing backslash.
 Text GetProgramDirectory();
 
-// Creates or empties the file and writes the bytes; false when it cannot.
+// Replaces the file with the bytes, or creates it, or leaves it as it was:
+// the bytes go to a temporary file in the same directory first, on the disk
+// before it is closed, which then takes the file's place in one step. False
+// when the file was not replaced; no temporary file is left behind.
 bool WriteBytesToFile(const Text& fileName, const Bytes& bytes);
 
 // Hands the URL to the shell's "open" verb, shown normally; the result is

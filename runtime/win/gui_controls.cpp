@@ -68,15 +68,14 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         RECT client;
         GetClientRect(hwnd, &client);
         FillRect(reinterpret_cast<HDC>(wParam), &client,
-                 control->backBrush ? control->backBrush : GetSysColorBrush(COLOR_BTNFACE));
+                 control->backBrush ? control->backBrush.Get() : GetSysColorBrush(COLOR_BTNFACE));
         return 1;
       }
       break;
     case WM_NCDESTROY:
       DetachControl(hwnd);
       SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
-      if (control->backBrush) DeleteObject(control->backBrush);
-      control->backBrush = nullptr;
+      control->backBrush.Reset();
       control->hwnd = nullptr;
       return CallWindowProcA(base, hwnd, message, wParam, lParam);
   }
@@ -107,7 +106,7 @@ bool CreateControl(LoadedWindow& window, const ControlData& data, int serial) {
   // The system's default limit (about 30,000 characters) would cut long
   // lines; 0 lifts it to the largest the box can hold.
   if (data.kind == ControlKind::EditBox) SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
-  if (data.backColour != SystemColour) control->backBrush = CreateSolidBrush(data.backColour);
+  if (data.backColour != SystemColour) control->backBrush.Reset(CreateSolidBrush(data.backColour));
   LoadedControl* record = control.get();
   window.controls.push_back(std::move(control));
   AttachControl(hwnd, record);
@@ -191,7 +190,7 @@ bool HandleControlNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, ColourOr(data.textColour, isEdit ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
       SetBkColor(dc, ColourOr(data.backColour, isEdit ? COLOR_WINDOW : COLOR_BTNFACE));
-      HBRUSH brush = control->backBrush ? control->backBrush
+      HBRUSH brush = control->backBrush ? control->backBrush.Get()
                                         : GetSysColorBrush(isEdit ? COLOR_WINDOW : COLOR_BTNFACE);
       result = reinterpret_cast<LRESULT>(brush);
       return true;

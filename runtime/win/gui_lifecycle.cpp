@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/runtime_error.h"
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 #include "runtime/win/gui.h"
 #include "runtime/win/gui_events.h"
 #include "runtime/win/loaded_window.h"

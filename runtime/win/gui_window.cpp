@@ -58,8 +58,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       RestoreDisabledWindows(*window);
       break;
     case WM_NCDESTROY:
-      if (window->bigIcon) DestroyIcon(window->bigIcon);
-      if (window->smallIcon) DestroyIcon(window->smallIcon);
       LoadedWindowDestroyed(window);
       break;
   }
@@ -83,12 +81,12 @@ void RegisterWindowClass() {
 
 void GiveOwnIcon(LoadedWindow& window) {
   if (!window.data.icon.data) return;
-  window.bigIcon = IconFromIconFile(window.data.icon, GetSystemMetrics(SM_CXICON));
-  window.smallIcon = IconFromIconFile(window.data.icon, GetSystemMetrics(SM_CXSMICON));
+  window.bigIcon.Reset(IconFromIconFile(window.data.icon, GetSystemMetrics(SM_CXICON)));
+  window.smallIcon.Reset(IconFromIconFile(window.data.icon, GetSystemMetrics(SM_CXSMICON)));
   if (window.bigIcon)
-    SendMessageA(window.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window.bigIcon));
+    SendMessageA(window.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window.bigIcon.Get()));
   if (window.smallIcon)
-    SendMessageA(window.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window.smallIcon));
+    SendMessageA(window.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window.smallIcon.Get()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/picture/picture.h"
+#include "runtime/scoped.h"
 #include "runtime/values.h"
 #include "runtime/win/offscreen_bitmap.h"
 #include "runtime/win/window_data.h"
@@ -34,7 +35,7 @@ struct LoadedControl {
   LoadedWindow* window = nullptr;
   HWND hwnd = nullptr;
   WNDPROC baseProc = nullptr;  // the class's procedure under our subclass
-  HBRUSH backBrush = nullptr;  // when the data gives a background colour
+  ScopedGdiObject<HBRUSH> backBrush;  // when the data gives a background colour
 
   // Picture box and picture button: the picture shown.
   Picture picture;
@@ -61,9 +62,10 @@ struct LoadedWindow {
   // Modal load: the windows it disabled with the enabled state each had.
   std::vector<std::pair<HWND, bool>> disabledWindows;
   HWND lastFocus = nullptr;
-  // Icons made from the window's own icon file, destroyed with the window.
-  HICON bigIcon = nullptr;
-  HICON smallIcon = nullptr;
+  // Icons made from the window's own icon file, which the window shows
+  // until it is gone: the record goes after it.
+  ScopedIcon<HICON> bigIcon;
+  ScopedIcon<HICON> smallIcon;
 
   LoadedControl* FindControl(ControlId id);
 };

@@ -3,39 +3,20 @@
 #include <algorithm>
 #include <utility>
 
-OffscreenBitmap::OffscreenBitmap(HDC like, int width, int height) {
-  dc_ = CreateCompatibleDC(like);
-  bitmap_ = CreateCompatibleBitmap(like, std::max(1, width), std::max(1, height));
-  previous_ = SelectObject(dc_, bitmap_);
-}
-
-OffscreenBitmap::~OffscreenBitmap() {
-  Release();
-}
-
-OffscreenBitmap::OffscreenBitmap(OffscreenBitmap&& other) noexcept
-    : dc_(std::exchange(other.dc_, nullptr)),
-      bitmap_(std::exchange(other.bitmap_, nullptr)),
-      previous_(std::exchange(other.previous_, nullptr)) {}
+OffscreenBitmap::OffscreenBitmap(HDC like, int width, int height)
+    : bitmap_(CreateCompatibleBitmap(like, std::max(1, width), std::max(1, height))),
+      dc_(CreateCompatibleDC(like)),
+      selection_(dc_.Get(), bitmap_.Get()) {}
 
 OffscreenBitmap& OffscreenBitmap::operator=(OffscreenBitmap&& other) noexcept {
   if (this != &other) {
-    Release();
-    dc_ = std::exchange(other.dc_, nullptr);
-    bitmap_ = std::exchange(other.bitmap_, nullptr);
-    previous_ = std::exchange(other.previous_, nullptr);
+    // This one's parts go first, in their order, before the other's arrive.
+    OffscreenBitmap gone(std::move(*this));
+    bitmap_ = std::move(other.bitmap_);
+    dc_ = std::move(other.dc_);
+    selection_ = std::move(other.selection_);
   }
   return *this;
-}
-
-void OffscreenBitmap::Release() {
-  if (dc_) {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-  }
-  if (bitmap_) DeleteObject(bitmap_);
-  dc_ = nullptr;
-  bitmap_ = nullptr;
 }
 
 BufferedPaint::BufferedPaint(HDC target, const RECT& area)

@@ -2,6 +2,8 @@
 // Drawing off the screen, then copying the result to a window at once.
 #include <windows.h>
 
+#include "runtime/scoped.h"
+
 // A bitmap in the format of a given DC, selected into a memory DC of its own
 // for drawing into and copying from. A default-made one has no DC.
 class OffscreenBitmap {
@@ -9,18 +11,17 @@ class OffscreenBitmap {
   OffscreenBitmap() = default;
   // At least 1 x 1, as GDI makes no empty bitmaps.
   OffscreenBitmap(HDC like, int width, int height);
-  ~OffscreenBitmap();
-  OffscreenBitmap(OffscreenBitmap&& other) noexcept;
+  OffscreenBitmap(OffscreenBitmap&& other) noexcept = default;
   OffscreenBitmap& operator=(OffscreenBitmap&& other) noexcept;
 
-  HDC dc() const { return dc_; }
+  HDC dc() const { return dc_.Get(); }
 
  private:
-  void Release();
-
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  // Given back last to first: the bitmap deselected, the DC deleted, then
+  // the bitmap, which GDI deletes only once no DC holds it.
+  ScopedGdiObject<HBITMAP> bitmap_;
+  ScopedMemoryDc<HDC> dc_;
+  ScopedSelection selection_;
 };
 
 // Collects a window's painting in an off-screen bitmap and copies it to the

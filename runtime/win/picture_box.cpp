@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/scoped.h"
 #include "runtime/win/picture_drawing.h"
 
 namespace {
@@ -27,9 +28,8 @@ void DrawBox(LoadedControl& box, HDC like, const PictureBoxLook& look) {
   box.drawn = OffscreenBitmap(like, look.width, look.height);
   HDC dc = box.drawn.dc();
   const RECT client = {0, 0, look.width, look.height};
-  HBRUSH brush = CreateSolidBrush(look.background);
-  FillRect(dc, &client, brush);
-  DeleteObject(brush);
+  const ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(look.background));
+  FillRect(dc, &client, brush.Get());
   if (!box.picture.empty()) {
     RECT target = PlacePicture(look.mode, box.picture.width, box.picture.height, client);
     DrawPictureFrame(dc, box.picture, look.frame, target, {look.background, {}, false});

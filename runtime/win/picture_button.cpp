@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/scoped.h"
 #include "runtime/win/offscreen_bitmap.h"
 #include "runtime/win/picture_drawing.h"
 
@@ -35,13 +36,10 @@ void DrawPictureButton(LoadedControl& button, const DRAWITEMSTRUCT& item) {
   COLORREF background = face;
   if ((button.hover || pressed) && !disabled) {
     background = HoverColour(face);
-    HBRUSH fill = CreateSolidBrush(background);
-    HGDIOBJ oldBrush = SelectObject(dc, fill);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    ScopedGdiObject<HBRUSH> fill(CreateSolidBrush(background));
+    ScopedSelection brush(dc, fill.Get());
+    ScopedSelection pen(dc, GetStockObject(BLACK_PEN));
     RoundRect(dc, area.left, area.top, area.right, area.bottom, 8, 8);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(fill);
   }
 
   const int shift = pressed ? 1 : 0;
@@ -60,11 +58,10 @@ void DrawPictureButton(LoadedControl& button, const DRAWITEMSTRUCT& item) {
   GetWindowTextA(item.hwndItem, caption, sizeof(caption));
   RECT text = {area.left + 1 + shift, captionTop + shift, area.right - 1 + shift,
                area.bottom + shift};
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+  const ScopedSelection font(dc, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
   DrawTextA(dc, caption, -1, &text, DT_CENTER | DT_TOP | DT_WORDBREAK);
-  SelectObject(dc, oldFont);
 }
 
 bool HandlePictureButtonMessage(LoadedControl& button, UINT message, WPARAM wParam, LPARAM lParam,

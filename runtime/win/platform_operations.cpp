@@ -3,8 +3,52 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
+#include "runtime/scoped.h"
 #include "runtime/win/gui.h"
 #include "runtime/win/gui_window.h"
+
+namespace {
+
+// Where the directory part of a path ends: its last backslash (or slash)
+// that is a character of its own, as the second byte of a double-byte
+// character may have the same value; npos when there is none.
+std::size_t LastSeparator(const Text& path) {
+  std::size_t cut = Text::npos;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\' || path[i] == '/') cut = i;
+    else if (IsDBCSLeadByte(BYTE(path[i])) && i + 1 < path.size()) ++i;
+  }
+  return cut;
+}
+
+// Removes the temporary file unless it has taken the target's place.
+struct TemporaryFile {
+  Text name;
+  bool moved = false;
+  ~TemporaryFile() {
+    if (!moved) DeleteFileA(name.c_str());
+  }
+};
+
+// The whole of the bytes, on the disk before the file is closed.
+bool WriteWhole(const Text& fileName, const Bytes& bytes) {
+  HANDLE opened = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  ScopedHandle file(opened);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), bytes.data() + at, chunk, &written, nullptr) || written != chunk)
+      return false;
+    at += written;
+  }
+  return FlushFileBuffers(file.Get()) && CloseHandle(file.Release());
+}
+
+}  // namespace
 
 int ShowMessageBox(const Text& text, int flags, const Text& caption) {
   const HWND activeBefore = GetActiveWindow();
@@ -26,30 +70,21 @@ Text GetProgramDirectory() {
     }
     path.resize(path.size() * 2);
   }
-  // The last backslash that is a character of its own: the second byte of a
-  // double-byte character may have the same value.
-  std::size_t cut = Text::npos;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '\\') cut = i;
-    else if (IsDBCSLeadByte(BYTE(path[i])) && i + 1 < path.size()) ++i;
-  }
+  const std::size_t cut = LastSeparator(path);
   return cut == Text::npos ? Text() : path.substr(0, cut);
 }
 
 bool WriteBytesToFile(const Text& fileName, const Bytes& bytes) {
-  HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool written = true;
-  std::size_t at = 0;
-  while (at < bytes.size() && written) {
-    DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - at, 1u << 30));
-    DWORD done = 0;
-    written = WriteFile(file, bytes.data() + at, chunk, &done, nullptr) && done == chunk;
-    at += done;
-  }
-  written = CloseHandle(file) && written;
-  return written;
+  const std::size_t cut = LastSeparator(fileName);
+  const Text directory = cut == Text::npos ? Text(".") : fileName.substr(0, cut);
+  char temporaryName[MAX_PATH] = {};
+  // Creates an empty file of a name no other file has.
+  if (GetTempFileNameA(directory.c_str(), "sgn", 0, temporaryName) == 0) return false;
+  TemporaryFile temporary{temporaryName};
+  if (!WriteWhole(temporary.name, bytes)) return false;
+  temporary.moved = MoveFileExA(temporary.name.c_str(), fileName.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  return temporary.moved;
 }
 
 void OpenUrlInBrowser(const Text& url) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "runtime/runtime_error.h"
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 
 namespace {
 

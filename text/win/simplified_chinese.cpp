@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 #include "text/win/code_pages.h"
 #include "text/win/simplified_table.h"
 

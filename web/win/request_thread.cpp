@@ -1,6 +1,6 @@
 #include "web/win/request_thread.h"
 
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 
 namespace {
 

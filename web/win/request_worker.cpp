@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 #include "web/cookie_harvest.h"
 #include "web/request_form.h"
 #include "web/request_slots.h"
@@ -64,12 +64,12 @@ void LimitNetworkWaits(HINTERNET request, DWORD milliseconds) {
 bool OpenRequest(const Request& request, const Bytes& proxy, WorkerHandles& handles) {
   const Text agent = RequestAgent(request.headers);
   if (proxy.empty()) {
-    handles.root.reset(CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
+    handles.root.Reset(CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
         kInternetOpenA, agent.c_str(), kOpenTypeDirect, "", "", 0));
   } else {
     // The proxy serves the http scheme only.
     const Text proxyList = "http=" + ToText(proxy);
-    handles.root.reset(CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
+    handles.root.Reset(CallDeclaredFunction<HINTERNET(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)>(
         kInternetOpenA, agent.c_str(), kOpenTypeProxy, proxyList.c_str(), "", 0));
   }
   if (!handles.root) return false;
@@ -77,21 +77,21 @@ bool OpenRequest(const Request& request, const Bytes& proxy, WorkerHandles& hand
   const bool secure = IsSecureRequest(request.url);
   const Text host = UrlHost(request.url);
   const auto port = static_cast<INTERNET_PORT>(secure ? 443 : UrlPort(request.url));
-  handles.connection.reset(
+  handles.connection.Reset(
       CallDeclaredFunction<HINTERNET(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR, DWORD,
-                                     DWORD, DWORD_PTR)>(kInternetConnectA, handles.root.get(),
+                                     DWORD, DWORD_PTR)>(kInternetConnectA, handles.root.Get(),
                                                         host.c_str(), port, "", "", kServiceHttp,
                                                         0, 0));
   if (!handles.connection) return false;
 
   const Text path = UrlPath(request.url);
   const DWORD flags = RequestFlags(secure, request.cookies, request.allowRedirects);
-  handles.request.reset(
+  handles.request.Reset(
       CallDeclaredFunction<HINTERNET(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*, DWORD,
-                                     DWORD_PTR)>(kHttpOpenRequestA, handles.connection.get(),
+                                     DWORD_PTR)>(kHttpOpenRequestA, handles.connection.Get(),
                                                  request.method.c_str(), path.c_str(), "HTTP/1.1",
                                                  nullptr, nullptr, flags, 0));
-  return handles.request != nullptr;
+  return static_cast<bool>(handles.request);
 }
 
 // Sends the request and reads the whole body into `body`; false when the
@@ -171,13 +171,13 @@ void WebRequestWorker(FileNumber file) {
     WriteBack(file, slots);
     return;
   }
-  LimitNetworkWaits(handles.request.get(), timeoutMs);
+  LimitNetworkWaits(handles.request.Get(), timeoutMs);
 
-  if (!Exchange(handles.request.get(), request, slots[SlotPostBody], file,
+  if (!Exchange(handles.request.Get(), request, slots[SlotPostBody], file,
                 slots[SlotUrlThenBody])) {
     return;
   }
-  const Text rawHeaders = QueryRawHeaders(handles.request.get());
+  const Text rawHeaders = QueryRawHeaders(handles.request.Get());
   slots[SlotCookiesThenRawHeaders] = ToBytes(rawHeaders);
   handles.CloseAll();
 

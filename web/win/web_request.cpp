@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "runtime/memory_file.h"
-#include "runtime/win/declared_function.h"
+#include "runtime/scoped.h"
+#include "runtime/declared/declared_function.h"
 #include "runtime/win/messages.h"
 #include "text/win/code_pages.h"
 #include "web/request_slots.h"
@@ -23,30 +24,6 @@ constexpr std::int32_t kDefaultWaitMs = 60000;
 
 constexpr char kTimeoutMessage[] =
     "超时返回，指定网站不能访问，或者你的网络出现问题，你可以把参数中的＂超时返回＂的值设置长一些。";
-
-// The request's in-memory file, closed however the call ends.
-class RequestFile {
- public:
-  RequestFile() : number_(OpenMemoryFile()) {}
-  ~RequestFile() { Close(); }
-  RequestFile(const RequestFile&) = delete;
-  RequestFile& operator=(const RequestFile&) = delete;
-  FileNumber Number() const { return number_; }
-  void Close() {
-    if (number_ != 0) CloseFile(number_);
-    number_ = 0;
-  }
-  // Reads the array from the file's start and closes the file; the reply
-  // body comes back without a copy.
-  bool ReadAndClose(RequestSlots& slots) {
-    const FileNumber number = number_;
-    number_ = 0;
-    return SeekToFileStart(number) && ReadDataAndClose(number, slots);
-  }
-
- private:
-  FileNumber number_;
-};
 
 // The wait in milliseconds, a signed 32-bit number: seconds × 1000 formed in
 // 64 bits, of which only the low 32 count.
@@ -112,13 +89,14 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
 
   const std::int32_t wait = WaitMilliseconds(options);
   RequestSlots slots = BuildSlots(url, options);
-  RequestFile file;
-  if (!WriteData(file.Number(), std::move(slots)) ||
-      !WriteData(file.Number(), {NetworkTimeoutElement(NetworkTimeout(wait))})) {
+  // Closed however the call ends.
+  ScopedMemoryFile file(OpenMemoryFile());
+  if (!WriteData(file.Get(), std::move(slots)) ||
+      !WriteData(file.Get(), {NetworkTimeoutElement(NetworkTimeout(wait))})) {
     return {};
   }
 
-  HANDLE worker = LaunchThread(WebRequestWorkerEntry, file.Number());
+  HANDLE worker = LaunchThread(WebRequestWorkerEntry, file.Get());
   // Nothing would ever answer: waiting out the time would only stall the caller.
   if (!worker) return {};
   const DWORD waited = WaitForWorker(worker, wait);
@@ -130,9 +108,10 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
   CloseThreadHandle(worker);
   if (waited == WAIT_TIMEOUT) return TimeoutReply();
 
-  // ReadData fills exactly the seven slots it is given, or fails.
+  // ReadData fills exactly the seven slots it is given, or fails. The
+  // closing read hands the reply body over without a copy.
   slots.assign(RequestSlotCount, Bytes());
-  if (!file.ReadAndClose(slots)) return {};
+  if (!SeekToFileStart(file.Get()) || !ReadDataAndClose(file.Release(), slots)) return {};
   if (options.RawResponseHeaders) {
     *options.RawResponseHeaders = ToText(slots[SlotCookiesThenRawHeaders]);
   }

@@ -5,24 +5,19 @@
 // and its value cannot pass to another request while this one may use it.
 // A worker that its caller gave up on is not stopped from outside; the
 // time-outs on its request end every wait on the network by themselves.
-#include <memory>
-
-struct InternetHandleCloser {
-  void operator()(void* handle) const;
-};
-using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
+#include "runtime/scoped.h"
 
 // Closed the request first, then the connection, then the root handle, by
 // CloseAll or, however the worker leaves, by the destructor (members go last
 // first).
 struct WorkerHandles {
-  InternetHandle root;
-  InternetHandle connection;
-  InternetHandle request;
+  ScopedInternetHandle root;
+  ScopedInternetHandle connection;
+  ScopedInternetHandle request;
 
   void CloseAll() {
-    request.reset();
-    connection.reset();
-    root.reset();
+    request.Reset();
+    connection.Reset();
+    root.Reset();
   }
 };

@@ -2,7 +2,7 @@
 // without the Windows API, so it also builds for 32-bit Linux, where its
 // test runs under qemu-i386.
 #include "runtime/runtime_error.h"
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 
 #if defined(__i386__)
 namespace declared_detail {

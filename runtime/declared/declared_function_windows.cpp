@@ -1,4 +1,4 @@
-#include "runtime/win/declared_function.h"
+#include "runtime/declared/declared_function.h"
 
 #include <windows.h>
 
