@@ -3,9 +3,10 @@
 #include "app/handlers.h"
 #include "app/render_service.h"
 #include "app/settings.h"
+#include "runtime/disk/disk_files.h"
+#include "runtime/gui/gui.h"
+#include "runtime/net/download_url.h"
 #include "runtime/picture/picture.h"
-#include "runtime/win/download_url.h"
-#include "runtime/win/gui.h"
 #include "text/win/percent_encoding.h"
 #include "web/win/web_request.h"
 

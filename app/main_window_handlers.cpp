@@ -2,7 +2,8 @@
 // buttons that open their windows.
 #include "app/handlers.h"
 #include "app/settings.h"
-#include "runtime/win/gui.h"
+#include "runtime/gui/gui.h"
+#include "runtime/net/open_url.h"
 
 void OpenHomePage() { OpenUrlInBrowser(HomePageUrl); }
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/windows/program_windows.h"
-#include "runtime/win/gui.h"
+#include "runtime/gui/gui.h"
 
 // Nothing to release: the program keeps no state of its own.
 void ProgramEndRoutine() {}

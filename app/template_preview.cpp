@@ -3,8 +3,8 @@
 #include "app/handlers.h"
 #include "app/render_service.h"
 #include "app/settings.h"
-#include "runtime/win/download_url.h"
-#include "runtime/win/gui.h"
+#include "runtime/gui/gui.h"
+#include "runtime/net/download_url.h"
 
 // An empty or failed download leaves the box without a picture; nothing is
 // reported and the window opens all the same.

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/win/gui.h"
+#include "runtime/gui/gui.h"
 
 namespace {
 

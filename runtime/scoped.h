@@ -46,7 +46,7 @@ using ScopedMemoryFile = Scoped<FileNumber, CloseFile>;
 // as such, or takes their type from the code that holds one, rather than
 // include <windows.h>, whose macros (FindText, for one) would rename this
 // system's own functions in portable code that includes it. The Windows
-// side is in scoped_windows.cpp.
+// side is in scoped.cpp.
 namespace scoped_detail {
 
 void CloseSystemHandle(void* handle);

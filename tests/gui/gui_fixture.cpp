@@ -14,8 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "runtime/disk/disk_files.h"
+#include "runtime/gui/gui.h"
 #include "runtime/runtime_error.h"
-#include "runtime/win/gui.h"
 #include "tests/gui/freed_memory_guard.h"
 #include "tests/gui/test_windows.h"
 

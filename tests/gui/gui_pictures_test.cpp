@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/win/gui.h"
-#include "runtime/win/picture_button.h"
+#include "runtime/gui/gui.h"
+#include "runtime/gui/internal/picture_button.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace test_windows;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/win/gui.h"
+#include "runtime/gui/gui.h"
+#include "runtime/net/open_url.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {

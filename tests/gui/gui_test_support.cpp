@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "runtime/gui/gui.h"
 #include "runtime/runtime_error.h"
-#include "runtime/win/gui.h"
 
 void StartTestRuntime() {
   static bool started = false;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/win/gui.h"
+#include "runtime/disk/disk_files.h"
+#include "runtime/gui/gui.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace test_windows;

@@ -1,4 +1,4 @@
-#include "runtime/win/download_url.h"
+#include "runtime/net/download_url.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/win/messages.h"
+#include "runtime/gui/message_queue.h"
 
 #include <windows.h>
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/declared/declared_function.h"
+#include "text/win/simplified_chinese.h"
 
 namespace {
 

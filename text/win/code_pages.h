@@ -25,12 +25,9 @@ Text Utf8ToGbkText(const Text& utf8);
 // Big5 to GBK, the same characters; the Text ends before the first character
 // GBK cannot hold.
 Text Big5ToGbkText(const Text& big5);
-// Big5 to GBK with the traditional characters made simplified.
+// Big5 to GBK with the traditional characters made simplified
+// (ToSimplifiedChinese, simplified_chinese.h).
 Text Big5ToSimplifiedText(const Text& big5);
-// Each traditional character of a GBK Text in its simplified form; the length
-// in bytes never changes. Uses the platform's mapping where it has one and
-// our own table where it does not.
-Text ToSimplifiedChinese(const Text& text);
 
 // n zero bytes, or n spaces; empty for n below 1.
 Bytes MakeZeroBytes(int n);

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "runtime/declared/declared_function.h"
-#include "text/win/code_pages.h"
 #include "text/win/simplified_table.h"
 
 namespace {

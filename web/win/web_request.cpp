@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "runtime/declared/declared_function.h"
+#include "runtime/gui/message_queue.h"
 #include "runtime/memory_file.h"
 #include "runtime/scoped.h"
-#include "runtime/declared/declared_function.h"
-#include "runtime/win/messages.h"
 #include "text/win/code_pages.h"
 #include "web/request_slots.h"
 #include "web/win/request_thread.h"

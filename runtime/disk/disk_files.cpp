@@ -1,0 +1,76 @@
+#include "runtime/disk/disk_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "runtime/scoped.h"
+
+namespace {
+
+// Where the directory part of a path ends: its last backslash (or slash)
+// that is a character of its own, as the second byte of a double-byte
+// character may have the same value; npos when there is none.
+std::size_t LastSeparator(const Text& path) {
+  std::size_t cut = Text::npos;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\' || path[i] == '/') cut = i;
+    else if (IsDBCSLeadByte(BYTE(path[i])) && i + 1 < path.size()) ++i;
+  }
+  return cut;
+}
+
+// Removes the temporary file unless it has taken the target's place.
+struct TemporaryFile {
+  Text name;
+  bool moved = false;
+  ~TemporaryFile() {
+    if (!moved) DeleteFileA(name.c_str());
+  }
+};
+
+// The whole of the bytes, on the disk before the file is closed.
+bool WriteWhole(const Text& fileName, const Bytes& bytes) {
+  HANDLE opened = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  ScopedHandle file(opened);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), bytes.data() + at, chunk, &written, nullptr) || written != chunk)
+      return false;
+    at += written;
+  }
+  return FlushFileBuffers(file.Get()) && CloseHandle(file.Release());
+}
+
+}  // namespace
+
+Text GetProgramDirectory() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+    if (length == 0) return Text();
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t cut = LastSeparator(path);
+  return cut == Text::npos ? Text() : path.substr(0, cut);
+}
+
+bool WriteBytesToFile(const Text& fileName, const Bytes& bytes) {
+  const std::size_t cut = LastSeparator(fileName);
+  const Text directory = cut == Text::npos ? Text(".") : fileName.substr(0, cut);
+  char temporaryName[MAX_PATH] = {};
+  // Creates an empty file of a name no other file has.
+  if (GetTempFileNameA(directory.c_str(), "sgn", 0, temporaryName) == 0) return false;
+  TemporaryFile temporary{temporaryName};
+  if (!WriteWhole(temporary.name, bytes)) return false;
+  temporary.moved = MoveFileExA(temporary.name.c_str(), fileName.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  return temporary.moved;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The picture box: a bordered area that shows a picture at its natural size,
+// stretched or centred, and plays the frames of an animated picture.
+#include "runtime/gui/internal/window_records.h"
+
+// The window class of picture boxes; registered at the first call.
+const char* PictureBoxClass();
+
+// Keeps a copy of the bytes, decodes them and repaints; bytes that are no
+// picture leave the box showing only its background.
+void SetPictureBoxPicture(LoadedControl& box, const Bytes& bytes);
+// Clamped to the three modes; repaints when it changes.
+void SetPictureBoxDisplayMode(LoadedControl& box, int mode);
