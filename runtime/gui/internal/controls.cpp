@@ -73,7 +73,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       }
       break;
     case WM_NCDESTROY:
-      DetachControl(hwnd);
+      UnbindRecords(hwnd);
       SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
       control->backBrush.Reset();
       control->hwnd = nullptr;
@@ -109,7 +109,7 @@ bool CreateControl(LoadedWindow& window, const ControlData& data, int serial) {
   if (data.backColour != SystemColour) control->backBrush.Reset(CreateSolidBrush(data.backColour));
   LoadedControl* record = control.get();
   window.controls.push_back(std::move(control));
-  AttachControl(hwnd, record);
+  BindRecord(hwnd, record);
   record->baseProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
 

@@ -30,6 +30,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_NCCREATE) {
     auto* window = static_cast<LoadedWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     window->hwnd = hwnd;
+    BindRecord(hwnd, window);
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
   LRESULT result = 0;

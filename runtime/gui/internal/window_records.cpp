@@ -5,6 +5,8 @@
 
 namespace {
 
+// The window properties that hold the records.
+const char kWindowProperty[] = "SignRuntimeWindow";
 const char kControlProperty[] = "SignRuntimeControl";
 
 bool lastWindowEndsProgram = false;
@@ -95,6 +97,7 @@ void RemoveLoadedWindow(LoadedWindow* window) {
 }
 
 void ForgetDestroyedWindow(LoadedWindow* window) {
+  UnbindRecords(window->hwnd);
   RemoveLoadedWindow(window);
   if (lastWindowEndsProgram && !AnyWindowLoaded()) PostQuitMessage(0);
 }
@@ -108,18 +111,6 @@ LoadedWindow* FindLoadedWindow(WindowId id) {
   return nullptr;
 }
 
-LoadedWindow* LoadedWindowOf(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  for (auto& window : Loaded()) {
-    if (window->hwnd == hwnd) return window.get();
-  }
-  return nullptr;
-}
-
-LoadedControl* LoadedControlOf(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  return static_cast<LoadedControl*>(GetPropA(hwnd, kControlProperty));
-}
 
 bool AnyWindowLoaded() { return !Loaded().empty(); }
 
@@ -129,6 +120,19 @@ std::vector<LoadedWindow*> LoadedWindows() {
   return windows;
 }
 
-void AttachControl(HWND hwnd, LoadedControl* control) { SetPropA(hwnd, kControlProperty, control); }
+void BindRecord(HWND hwnd, LoadedWindow* window) { SetPropA(hwnd, kWindowProperty, window); }
 
-void DetachControl(HWND hwnd) { RemovePropA(hwnd, kControlProperty); }
+void BindRecord(HWND hwnd, LoadedControl* control) { SetPropA(hwnd, kControlProperty, control); }
+
+void UnbindRecords(HWND hwnd) {
+  RemovePropA(hwnd, kWindowProperty);
+  RemovePropA(hwnd, kControlProperty);
+}
+
+LoadedWindow* LoadedWindowOf(HWND hwnd) {
+  return hwnd ? static_cast<LoadedWindow*>(GetPropA(hwnd, kWindowProperty)) : nullptr;
+}
+
+LoadedControl* LoadedControlOf(HWND hwnd) {
+  return hwnd ? static_cast<LoadedControl*>(GetPropA(hwnd, kControlProperty)) : nullptr;
+}

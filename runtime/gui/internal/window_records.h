@@ -84,16 +84,23 @@ const WindowData* FindWindowData(WindowId id);
 LoadedWindow* AddLoadedWindow(std::unique_ptr<LoadedWindow> window);
 // Forgets the window; the caller has destroyed it, or could not create it.
 void RemoveLoadedWindow(LoadedWindow* window);
-// Forgets a window that is gone for good; the last one gone ends the
-// program (posts the quit message) while SetLastWindowEndsProgram says so.
+// Unbinds and forgets a window that is gone for good; the last one gone ends
+// the program (posts the quit message) while SetLastWindowEndsProgram says so.
 void ForgetDestroyedWindow(LoadedWindow* window);
 void SetLastWindowEndsProgram(bool ends);
 LoadedWindow* FindLoadedWindow(WindowId id);
-LoadedWindow* LoadedWindowOf(HWND hwnd);    // a top-level window of ours
-LoadedControl* LoadedControlOf(HWND hwnd);  // a control of ours
 bool AnyWindowLoaded();
 std::vector<LoadedWindow*> LoadedWindows();
 
-// Links a control's window to its record, for LoadedControlOf.
-void AttachControl(HWND hwnd, LoadedControl* control);
-void DetachControl(HWND hwnd);
+// ---- records bound to their handles ----
+// A window's or a control's record is bound to its handle once, as the
+// window is created (WM_NCCREATE of our windows; right after CreateWindowEx
+// for controls, most of which are of the system's classes), as a property
+// of the window, and unbound when the window is gone for good. A handle of
+// another window, or one that is no window any more, has no record.
+
+void BindRecord(HWND hwnd, LoadedWindow* window);
+void BindRecord(HWND hwnd, LoadedControl* control);
+void UnbindRecords(HWND hwnd);
+LoadedWindow* LoadedWindowOf(HWND hwnd);    // a top-level window of ours
+LoadedControl* LoadedControlOf(HWND hwnd);  // a control of ours
