@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runtime/picture/decode_budget.h"
-#include "runtime/picture/picture.h"
+#include "runtime/picture/picture_values.h"
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 

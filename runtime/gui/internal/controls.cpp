@@ -5,6 +5,7 @@
 #include "runtime/gui/internal/keyboard_navigation.h"
 #include "runtime/gui/internal/picture_box.h"
 #include "runtime/gui/internal/picture_button.h"
+#include "runtime/picture/picture.h"
 
 namespace {
 

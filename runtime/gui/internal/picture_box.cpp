@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/gui/internal/picture_drawing.h"
+#include "runtime/picture/picture.h"
 #include "runtime/scoped.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "runtime/gui/window_data.h"
-#include "runtime/picture/picture.h"
+#include "runtime/picture/picture_values.h"
 
 struct FrameLook {
   COLORREF background = 0;  // shows through transparent pixels

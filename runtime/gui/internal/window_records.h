@@ -11,7 +11,7 @@
 
 #include "runtime/gui/internal/offscreen_bitmap.h"
 #include "runtime/gui/window_data.h"
-#include "runtime/picture/picture.h"
+#include "runtime/picture/picture_values.h"
 #include "runtime/scoped.h"
 #include "runtime/values.h"
 
