@@ -4,7 +4,7 @@
 // the button that opens it, the ids of its window and of the controls in it,
 // the service's number for it, its preview file and how many lines it sends.
 // Every id is a fixed constant of the window data; none is ever computed.
-#include "runtime/gui/window_data.h"
+#include "runtime/window_data.h"
 
 struct TemplateSpec {
   int n;                         // 1 to 10: TemplateWindowN, 超级按钮N, handler N

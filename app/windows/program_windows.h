@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "app/template_table.h"
-#include "runtime/gui/window_data.h"
+#include "runtime/window_data.h"
 
 inline constexpr WindowId kMainWindowId = 0x52010001;
 

@@ -2,8 +2,8 @@
 // Control properties read and written by number. Main thread.
 #include <variant>
 
-#include "runtime/gui/window_data.h"
 #include "runtime/values.h"
+#include "runtime/window_data.h"
 
 using PropertyNumber = int;
 inline constexpr PropertyNumber EditBoxText = 8;         // Text

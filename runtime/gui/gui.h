@@ -17,5 +17,5 @@
 #include "runtime/gui/message_box.h"
 #include "runtime/gui/message_queue.h"
 #include "runtime/gui/program_run.h"
-#include "runtime/gui/window_data.h"
 #include "runtime/gui/window_loading.h"
+#include "runtime/window_data.h"

@@ -2,7 +2,7 @@
 // The program's run: the start, the message loop, and the two ends, the
 // normal one after the last window and the one after a runtime error.
 // Main thread, unless a comment says otherwise.
-#include "runtime/gui/window_data.h"
+#include "runtime/window_data.h"
 
 // The application start: calls `programEntry` once on the main thread, then
 // runs the clean-up (events stop, window data released, end routine called

@@ -2,7 +2,7 @@
 // Loading windows from their data, modally or not. Main thread.
 #include <cstdint>
 
-#include "runtime/gui/window_data.h"
+#include "runtime/window_data.h"
 
 // Loads the window (not modally, without a parent) and returns once it is
 // shown. An unknown id or a window that cannot be created is the runtime

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/gui/window_data.h"
 #include "runtime/values.h"
+#include "runtime/window_data.h"
 
 namespace test_windows {
 

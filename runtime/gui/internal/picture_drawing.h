@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/gui/window_data.h"
 #include "runtime/picture/picture_values.h"
+#include "runtime/window_data.h"
 
 struct FrameLook {
   COLORREF background = 0;  // shows through transparent pixels

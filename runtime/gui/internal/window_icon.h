@@ -3,7 +3,7 @@
 // the bytes of an icon file.
 #include <windows.h>
 
-#include "runtime/gui/window_data.h"
+#include "runtime/window_data.h"
 
 // The program's icon at the size of a large (or small) window icon; the
 // system's application icon when the program file carries none.

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "runtime/gui/internal/offscreen_bitmap.h"
-#include "runtime/gui/window_data.h"
 #include "runtime/picture/picture_values.h"
 #include "runtime/scoped.h"
 #include "runtime/values.h"
+#include "runtime/window_data.h"
 
 struct LoadedWindow;
 
