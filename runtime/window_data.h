@@ -48,10 +48,10 @@ enum class DisplayMode {
 
 enum class BorderStyle { None, SingleLine };
 
-// A colour as 0x00BBGGRR, or SystemColour: the system's colour for the place
+// A colour as 0x00BBGGRR, or kSystemColour: the system's colour for the place
 // (button text and button face for labels, window text and window for edit boxes).
 using Colour = std::uint32_t;
-inline constexpr Colour SystemColour = 0xFF000000u;
+inline constexpr Colour kSystemColour = 0xFF000000u;
 
 // A read-only view of a constant array, so tables can refer to one another.
 template <typename T>
@@ -88,8 +88,8 @@ struct ControlData {
   bool disabled = false;
   bool tabStop = false;
   const char* caption = "";  // GBK; CR LF starts a new line in a label
-  Colour textColour = SystemColour;
-  Colour backColour = SystemColour;
+  Colour textColour = kSystemColour;
+  Colour backColour = kSystemColour;
   EmbeddedBytes picture = {};  // SuperBtn: its picture; PicBox: an initial picture
   BorderStyle border = BorderStyle::None;           // PicBox
   DisplayMode displayMode = DisplayMode::NaturalSize;  // PicBox
@@ -123,4 +123,4 @@ struct WindowData {
 
 // The icon resource that windows without an icon of their own show; the
 // program's resource script gives its icon this id.
-inline constexpr int ProgramIconResource = 1;
+inline constexpr int kProgramIconResource = 1;

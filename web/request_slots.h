@@ -20,7 +20,7 @@ enum RequestSlot : int {
   SlotCookiesThenRawHeaders = 5,     // in: the cookie text; back: the raw response headers
   SlotAllowRedirects = 6,            // "真" or "假"
 };
-inline constexpr int RequestSlotCount = 7;
+inline constexpr int kRequestSlotCount = 7;
 
 // After the seven slots the request stores one element more, which only the
 // worker reads: the longest it may wait in any one network call, in

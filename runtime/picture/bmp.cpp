@@ -243,7 +243,7 @@ Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon, DecodeBudg
     pixelOffset = static_cast<std::size_t>(afterPalette);
   }
   if (!dib.Holds(pixelOffset, 0)) return {};
-  const ByteSpan rows = dib.Part(pixelOffset, dib.size - pixelOffset);
+  const ByteSpan rows = dib.Slice(pixelOffset, dib.size - pixelOffset);
 
   if (header.compression == kRle8 || header.compression == kRle4) {
     // The codes may leave most of the picture transparent, so their length
@@ -279,7 +279,7 @@ Picture DecodeDib(ByteSpan dib, std::size_t pixelOffset, bool isIcon, DecodeBudg
 Picture DecodeBmp(ByteSpan data, DecodeBudget* budget) {
   if (!data.Holds(0, kFileHeaderSize)) return {};
   const std::uint32_t pixelOffset = data.Le32(10);
-  const ByteSpan dib = data.Part(kFileHeaderSize, data.size - kFileHeaderSize);
+  const ByteSpan dib = data.Slice(kFileHeaderSize, data.size - kFileHeaderSize);
   // A zero offset means the rows follow the palette.
   if (pixelOffset != 0 && pixelOffset < kFileHeaderSize) return {};
   return DecodeDib(dib, pixelOffset == 0 ? 0 : pixelOffset - kFileHeaderSize, false, budget);

@@ -30,8 +30,9 @@ struct ByteSpan {
   bool Holds(std::uint64_t offset, std::uint64_t length) const {
     return offset <= size && length <= size - offset;
   }
-  // The part from `offset` on, `length` bytes long; the caller checked Holds.
-  ByteSpan Part(std::size_t offset, std::size_t length) const { return {data + offset, length}; }
+  // The `length` bytes from `offset` on, as a span of their own; the caller
+  // checked Holds.
+  ByteSpan Slice(std::size_t offset, std::size_t length) const { return {data + offset, length}; }
   // Little-endian fields; the caller checked Holds.
   std::uint16_t Le16(std::size_t offset) const {
     return static_cast<std::uint16_t>(data[offset] | (data[offset + 1] << 8));

@@ -54,7 +54,7 @@ Picture DecodeIconFile(ByteSpan data, DecodeBudget* budget) {
   for (const DirectoryEntry& entry : directory.entries) {
     // An entry outside the file means a file cut short or damaged.
     if (!data.Holds(entry.offset, entry.size)) return {};
-    const ByteSpan image = data.Part(entry.offset, entry.size);
+    const ByteSpan image = data.Slice(entry.offset, entry.size);
     // Entries in PNG form need a decoder this program does not have.
     if (PictureFormatOf(image) == PictureFormat::Png) continue;
     DibHeader header;

@@ -154,7 +154,7 @@ DWORD WINAPI WebRequestWorkerEntry(LPVOID fileNumber) {
 }
 
 void WebRequestWorker(FileNumber file) {
-  RequestSlots slots(RequestSlotCount);
+  RequestSlots slots(kRequestSlotCount);
   if (!SeekToFileStart(file) || !ReadData(file, slots)) return;
   std::vector<Bytes> timeout(1);
   const DWORD timeoutMs =

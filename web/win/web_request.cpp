@@ -58,7 +58,7 @@ std::uint32_t NetworkTimeout(std::int32_t wait) {
 }
 
 RequestSlots BuildSlots(const Text& url, const WebRequestOptions& options) {
-  RequestSlots slots(RequestSlotCount);
+  RequestSlots slots(kRequestSlotCount);
   slots[SlotUrlThenBody] = ToBytes(url);
   slots[SlotMethodThenCookies] = ToBytes(options.RequestMethod.value_or(0) == 1 ? "POST" : "GET");
   slots[SlotProxy] = ToBytes(options.ProxyServer.value_or(Text()));
@@ -110,7 +110,7 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
 
   // ReadData fills exactly the seven slots it is given, or fails. The
   // closing read hands the reply body over without a copy.
-  slots.assign(RequestSlotCount, Bytes());
+  slots.assign(kRequestSlotCount, Bytes());
   if (!SeekToFileStart(file.Get()) || !ReadDataAndClose(file.Release(), slots)) return {};
   if (options.RawResponseHeaders) {
     *options.RawResponseHeaders = ToText(slots[SlotCookiesThenRawHeaders]);

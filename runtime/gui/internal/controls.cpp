@@ -34,7 +34,7 @@ ControlClass ClassOf(const ControlData& data) {
 }
 
 COLORREF ColourOr(Colour colour, int systemColour) {
-  return colour == SystemColour ? GetSysColor(systemColour) : COLORREF(colour);
+  return colour == kSystemColour ? GetSysColor(systemColour) : COLORREF(colour);
 }
 
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -107,7 +107,7 @@ bool CreateControl(LoadedWindow& window, const ControlData& data, int serial) {
   // The system's default limit (about 30,000 characters) would cut long
   // lines; 0 lifts it to the largest the box can hold.
   if (data.kind == ControlKind::EditBox) SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
-  if (data.backColour != SystemColour) control->backBrush.Reset(CreateSolidBrush(data.backColour));
+  if (data.backColour != kSystemColour) control->backBrush.Reset(CreateSolidBrush(data.backColour));
   LoadedControl* record = control.get();
   window.controls.push_back(std::move(control));
   BindRecord(hwnd, record);
@@ -187,7 +187,7 @@ bool HandleControlNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       return true;
     default: {
       const bool isEdit = data.kind == ControlKind::EditBox;
-      if (isEdit && data.textColour == SystemColour && data.backColour == SystemColour) return false;
+      if (isEdit && data.textColour == kSystemColour && data.backColour == kSystemColour) return false;
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, ColourOr(data.textColour, isEdit ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
       SetBkColor(dc, ColourOr(data.backColour, isEdit ? COLOR_WINDOW : COLOR_BTNFACE));

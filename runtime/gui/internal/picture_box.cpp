@@ -11,7 +11,7 @@ namespace {
 const UINT_PTR kAnimationTimer = 1;
 
 COLORREF BackgroundOf(const LoadedControl& box) {
-  return box.data->backColour == SystemColour ? GetSysColor(COLOR_BTNFACE)
+  return box.data->backColour == kSystemColour ? GetSysColor(COLOR_BTNFACE)
                                               : COLORREF(box.data->backColour);
 }
 

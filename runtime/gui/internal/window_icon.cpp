@@ -4,7 +4,7 @@
 
 HICON ProgramIcon(bool small) {
   const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
-  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ProgramIconResource),
+  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIconResource),
                            IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED);
   if (!icon) icon = LoadImageA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION), IMAGE_ICON,
                                size, size, LR_DEFAULTCOLOR | LR_SHARED);
