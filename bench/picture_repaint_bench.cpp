@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/median.h"
 #include "runtime/gui/gui.h"
+#include "tests/portable/picture_fixtures.h"
 
 namespace {
 
@@ -47,32 +49,19 @@ double Seconds() {
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-void PutLe(Bytes& bytes, std::size_t at, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 // A 24-bit BMP with colour changing across it, so scaling has work to do.
 Bytes PatternBmp(int width, int height) {
   const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
-  Bytes bmp(54 + stride * std::size_t(height), 0);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  PutLe(bmp, 2, static_cast<std::uint32_t>(bmp.size()), 4);
-  PutLe(bmp, 10, 54, 4);
-  PutLe(bmp, 14, 40, 4);
-  PutLe(bmp, 18, static_cast<std::uint32_t>(width), 4);
-  PutLe(bmp, 22, static_cast<std::uint32_t>(height), 4);
-  PutLe(bmp, 26, 1, 2);
-  PutLe(bmp, 28, 24, 2);
+  Bytes rows(stride * std::size_t(height), 0);
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = bmp.data() + 54 + stride * std::size_t(y);
+    std::uint8_t* row = rows.data() + stride * std::size_t(y);
     for (int x = 0; x < width; ++x) {
       row[3 * x] = static_cast<std::uint8_t>(x * 255 / width);
       row[3 * x + 1] = static_cast<std::uint8_t>(y * 255 / height);
       row[3 * x + 2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
     }
   }
-  return bmp;
+  return fixtures::BmpFile(fixtures::InfoHeader(width, height, 24), rows);
 }
 
 // The box whose top left is at the control's position in the window.
@@ -110,11 +99,6 @@ double RedrawAfterModeChangeMs(ControlId id, HWND box, int round) {
 struct Samples {
   std::vector<double> large, small;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 double Best(const std::vector<double>& values) {
   return *std::min_element(values.begin(), values.end());
