@@ -5,8 +5,8 @@
 // does. After a warm-up round, the rounds alternate which side decodes
 // first; the figures are the median and the best of the rounds.
 //
-// Natively, from a build without sanitizers:
-//   build/native-o2/bench/jpeg_decode_bench [rounds]
+// Natively, from a build without sanitizers (configured as the README says):
+//   build/native-release/bench/jpeg_decode_bench [rounds]
 // Under Wine:
 //   source scripts/wine-env.sh && wine_session_start build
 //   scripts/wine-exec build/x86_64/bench/jpeg_decode_bench.exe; wine_session_stop

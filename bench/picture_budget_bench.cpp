@@ -11,8 +11,8 @@
 // under Wine the peak working set). Rounds are interleaved, each starting
 // with another file; the figures are medians, with the best time beside.
 //
-// Natively, from a build without sanitizers:
-//   build/native-o2/bench/picture_budget_bench [rounds]
+// Natively, from a build without sanitizers (configured as the README says):
+//   build/native-release/bench/picture_budget_bench [rounds]
 // Under Wine:
 //   source scripts/wine-env.sh && wine_session_start build
 //   scripts/wine-exec build/x86_64/bench/picture_budget_bench.exe; wine_session_stop

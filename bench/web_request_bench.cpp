@@ -12,9 +12,10 @@
 // client of the server here), from its working set just before the request
 // to its peak working set after it; the body returned is part of it.
 //
-// Built with the tests; run it under Wine from the build root, e.g.
+// Built with the tests; run it under Wine from the repository root, with a
+// time limit of its own, as it takes longer than a test may:
 //   source scripts/wine-env.sh && wine_session_start $PWD/build
-//   scripts/wine-exec build/x86_64/bench/web_request_bench.exe; wine_session_stop
+//   WINE_TIMEOUT=1200 scripts/wine-exec build/x86_64/bench/web_request_bench.exe; wine_session_stop
 #include "tests/web/loopback_server.h"  // first: it brings winsock2.h before windows.h
 
 #include <windows.h>
