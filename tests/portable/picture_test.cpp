@@ -167,8 +167,8 @@ TEST(BmpDecoding, RunLengthEncoded) {
   Picture picture = DecodePicture(BmpFile(InfoHeader(4, 3, 8, 1, 6) + palette, rle8));
   ASSERT_FALSE(picture.empty());
   const Pixels expected = {kClear, kBlue,  kClear, kClear,
-                                               kGreen, kRed,   kGreen, kClear,
-                                               kRed,   kRed,   kRed,   kRed};
+                           kGreen, kRed,   kGreen, kClear,
+                           kRed,   kRed,   kRed,   kRed};
   EXPECT_EQ(picture.frames[0].pixels, expected);
 
   // Four bits: a run alternates its two nibbles; literal nibbles in order.

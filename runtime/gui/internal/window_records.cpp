@@ -111,7 +111,6 @@ LoadedWindow* FindLoadedWindow(WindowId id) {
   return nullptr;
 }
 
-
 bool AnyWindowLoaded() { return !Loaded().empty(); }
 
 std::vector<LoadedWindow*> LoadedWindows() {
