@@ -6,11 +6,12 @@
 
 // The application start: calls `programEntry` once on the main thread, then
 // runs the clean-up (events stop, window data released, end routine called
-// once, libraries finished, declared-function libraries freed, hidden window
-// destroyed, COM ended) and returns the process exit code: the quit message's
-// code, 0 after a normal end. A runtime error never comes back here: it
-// is reported in a message box, then cleans up without the end routine and
-// ends the process with -1, from whichever thread raised it.
+// once, the windows still loaded destroyed, declared-function libraries
+// freed, hidden window destroyed, COM ended) and returns the process exit
+// code: the quit message's code, 0 after a normal end. A runtime error never
+// comes back here: it is reported in a message box, then cleans up without
+// the end routine and ends the process with -1, from whichever thread raised
+// it.
 int RunProgram(int (*programEntry)());
 
 // Prepares the runtime: COM on the main thread, the program directory as the
