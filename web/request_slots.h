@@ -22,6 +22,10 @@ enum RequestSlot : int {
 };
 inline constexpr int kRequestSlotCount = 7;
 
+// The wait in milliseconds when the caller gives none (or 0 or less), and
+// the worker's network wait when its request stored none.
+inline constexpr std::int32_t kDefaultWaitMs = 60000;
+
 // After the seven slots the request stores one element more, which only the
 // worker reads: the longest it may wait in any one network call, in
 // milliseconds, as decimal text. Nothing else passes between the two but

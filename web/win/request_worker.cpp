@@ -26,8 +26,6 @@ constexpr DWORD kOpenTypeDirect = 1, kOpenTypeProxy = 3, kServiceHttp = 3;
 constexpr DWORD kQueryRawHeadersCrLf = 22;
 constexpr int kChunkSize = 2048;
 constexpr int kHeaderBufferSize = 2048;
-// The network wait of a worker whose request stored none.
-constexpr DWORD kDefaultNetworkTimeoutMs = 60000;
 
 struct Request {
   Text url;
@@ -157,8 +155,8 @@ void WebRequestWorker(FileNumber file) {
   RequestSlots slots(kRequestSlotCount);
   if (!SeekToFileStart(file) || !ReadData(file, slots)) return;
   std::vector<Bytes> timeout(1);
-  const DWORD timeoutMs =
-      NetworkTimeoutOf(ReadData(file, timeout) ? timeout[0] : Bytes(), kDefaultNetworkTimeoutMs);
+  const DWORD timeoutMs = NetworkTimeoutOf(ReadData(file, timeout) ? timeout[0] : Bytes(),
+                                           static_cast<std::uint32_t>(kDefaultWaitMs));
   const Request request = TakeApart(slots);
 
   WorkerHandles handles;

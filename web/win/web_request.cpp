@@ -20,7 +20,6 @@ const DeclaredFunction kMsgWaitForMultipleObjects{"MsgWaitForMultipleObjects", "
 // QS_ALLEVENTS: input, posted messages, timers, paint, hot keys and raw
 // input. Messages sent from other threads do not end a wait by themselves.
 constexpr DWORD kWakeMask = 0x4BF;
-constexpr std::int32_t kDefaultWaitMs = 60000;
 
 constexpr char kTimeoutMessage[] =
     "超时返回，指定网站不能访问，或者你的网络出现问题，你可以把参数中的＂超时返回＂的值设置长一些。";
