@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "runtime/gui/gui.h"
 #include "runtime/gui/internal/picture_button.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/portable/picture_fixtures.h"
 
 using namespace test_windows;
 
@@ -135,6 +137,92 @@ TEST_F(Gui, PictureBoxDrawsItsPictureAnewForEachSizeOfTheBox) {
     SetWindowPos(box, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(PixelAt(box, c.x, c.inY), red) << c.width << " x " << c.height;
     EXPECT_EQ(PixelAt(box, c.x, c.outY), face) << c.width << " x " << c.height;
+  }
+}
+
+// A 32-bit BMP with an alpha channel; `pixel` gives 0xAARRGGBB at (x, y).
+template <typename PixelOf>
+Bytes AlphaBmp(int width, int height, PixelOf pixel) {
+  Bytes dib = fixtures::InfoHeader(width, height, 32, 6);  // bit fields with alpha
+  for (std::uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) fixtures::Put32(dib, mask);
+  Bytes rows;
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) fixtures::Put32(rows, pixel(x, y));
+  }
+  return fixtures::BmpFile(dib, rows);
+}
+
+// `over` shown over `under` with the weight alpha / 255, per channel.
+std::uint32_t Mix(std::uint32_t over, std::uint32_t under, int alpha) {
+  std::uint32_t mixed = 0;
+  for (int shift : {0, 8, 16}) {
+    const int a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
+    mixed |= std::uint32_t((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+  }
+  return mixed;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, int within = 2) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > within) return false;
+  }
+  return true;
+}
+
+TEST_F(Gui, PictureBoxShowsAShrunkPictureWithItsTransparentPixelsOverItsBackground) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND box = ControlOfClass(TopWindow("GUI测试主窗口"), "SignPictureBox");
+  const std::uint32_t face = ButtonFace(), blue = 0x0000FF, red = 0xFF0000;
+  // Three bands, across or down the picture: blue but transparent, blue at
+  // half alpha, red at a quarter.
+  auto band = [](int at, int length) -> std::uint32_t {
+    return at < length / 3 ? 0x000000FF : at < 2 * length / 3 ? 0x800000FF : 0x40FF0000;
+  };
+  const Bytes across = AlphaBmp(196, 156, [&](int x, int) { return band(x, 196); });
+  const Bytes down = AlphaBmp(40, 156, [&](int, int y) { return band(y, 156); });
+  SetControlProperty(Main, MainPictureBox, PicBoxDisplayMode, int(DisplayMode::Stretched));
+  struct Case {
+    const Bytes* picture;
+    int width, height;  // of the box, border included
+    int x, y;           // a client point
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      // Halved: the client area is 98 x 78.
+      {&across, 100, 80, 10, 10, face},
+      {&across, 100, 80, 49, 40, Mix(blue, face, 128)},
+      {&across, 100, 80, 85, 60, Mix(red, face, 64)},
+      // Shrunk by factors that are no whole numbers, to 83 x 65.
+      {&across, 85, 67, 10, 30, face},
+      {&across, 85, 67, 41, 5, Mix(blue, face, 128)},
+      {&across, 85, 67, 75, 60, Mix(red, face, 64)},
+      // Enlarged across, halved down.
+      {&down, 100, 80, 49, 10, face},
+      {&down, 100, 80, 3, 39, Mix(blue, face, 128)},
+      {&down, 100, 80, 90, 70, Mix(red, face, 64)},
+  };
+  for (const Case& c : cases) {
+    SetControlProperty(Main, MainPictureBox, PicBoxPicture, *c.picture);
+    SetWindowPos(box, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
+    const std::uint32_t shown = PixelAt(box, c.x, c.y);
+    EXPECT_TRUE(Near(shown, c.expected))
+        << std::hex << shown << " for " << c.expected << " at " << std::dec << c.x << ", " << c.y
+        << " in " << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(Gui, PictureBoxShowsTheTopLeftOfAPictureLargerThanItAtItsNaturalSize) {
+  ClosesAtEnd closes{"GUI测试主窗口"};
+  ASSERT_TRUE(LoadWindow(Main));
+  HWND box = ControlOfClass(TopWindow("GUI测试主窗口"), "SignPictureBox");
+  // Red counts the column and green the row.
+  auto colourAt = [](int x, int y) { return std::uint32_t((x & 0xFF) << 16 | y << 8 | 0x40); };
+  SetControlProperty(Main, MainPictureBox, PicBoxPicture,
+                     AlphaBmp(300, 200, [&](int x, int y) { return 0xFF000000 | colourAt(x, y); }));
+  const std::pair<int, int> points[] = {{0, 0}, {97, 77}, {50, 3}, {2, 70}};
+  for (auto [x, y] : points) {
+    EXPECT_EQ(PixelAt(box, x, y), colourAt(x, y)) << x << ", " << y;
   }
 }
 

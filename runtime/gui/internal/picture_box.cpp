@@ -33,7 +33,7 @@ void DrawBox(LoadedControl& box, HDC like, const PictureBoxLook& look) {
   FillRect(dc, &client, brush.Get());
   if (!box.picture.empty()) {
     RECT target = PlacePicture(look.mode, box.picture.width, box.picture.height, client);
-    DrawPictureFrame(dc, box.picture, look.frame, target, {look.background, {}, false});
+    DrawPictureFrame(dc, box.picture, look.frame, target, {RgbOf(look.background), {}, false});
   }
   box.drawnLook = look;
 }

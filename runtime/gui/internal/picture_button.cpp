@@ -50,7 +50,7 @@ void DrawPictureButton(LoadedControl& button, const DRAWITEMSTRUCT& item) {
     int left = area.left + (width - picture.width) / 2 + shift;
     int top = area.top + kTopMargin + shift;
     RECT target = {left, top, left + picture.width, top + picture.height};
-    DrawPictureFrame(dc, picture, 0, target, {background, TopLeftColour(picture), disabled});
+    DrawPictureFrame(dc, picture, 0, target, {RgbOf(background), TopLeftColour(picture), disabled});
     captionTop = top - shift + picture.height + kCaptionGap;
   }
 

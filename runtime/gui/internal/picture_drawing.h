@@ -4,20 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
+#include "runtime/picture/frame_composition.h"
 #include "runtime/picture/picture_values.h"
 #include "runtime/window_data.h"
 
-struct FrameLook {
-  COLORREF background = 0;  // shows through transparent pixels
-  // Pixels of exactly this 0xRRGGBB colour are transparent too.
-  std::optional<std::uint32_t> transparentRgb;
-  bool greyed = false;  // drawn faded to grey, as for a disabled control
-};
+// 0xRRGGBB, as pictures hold their colours, from the system's 0x00BBGGRR.
+std::uint32_t RgbOf(COLORREF colour);
 
 // Draws frame `frame` of `picture` scaled into `target` (its own size when
-// the sizes agree). Nothing for an empty picture.
+// the sizes agree), composing only what is drawn: the part of it that can
+// be seen, at the size it is shown. Nothing for an empty picture.
 void DrawPictureFrame(HDC dc, const Picture& picture, std::size_t frame, const RECT& target,
                       const FrameLook& look);
 
