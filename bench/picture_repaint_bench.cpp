@@ -3,12 +3,16 @@
 // template window's box, stretched as the program shows them. Both should
 // cost about the same: a repaint copies what the box shows, whatever the
 // picture's own size. Also the first paint after a change of display mode,
-// which draws the picture anew.
+// which draws the picture anew: for the large picture it should cost no more
+// than five plain passes that sum the picture's pixels, and, measured first
+// while the process is fresh, make the peak working set grow by no more than
+// the box's pixels and 1 MB.
 //
 // Built with the tests; run it under Wine from the repository root, e.g.
 //   source scripts/wine-env.sh && wine_session_start $PWD/build
 //   scripts/wine-exec build/x86_64/bench/picture_repaint_bench.exe; wine_session_stop
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +21,7 @@
 
 #include "bench/median.h"
 #include "runtime/gui/gui.h"
+#include "runtime/picture/picture.h"
 #include "tests/portable/picture_fixtures.h"
 
 namespace {
@@ -24,6 +29,7 @@ namespace {
 constexpr int kRounds = 31;  // after one warm-up round
 constexpr int kRepaintsPerSample = 20;
 
+constexpr int kBoxWidth = 232, kBoxHeight = 312;
 constexpr WindowId kBenchWindow = 0x52000F01;
 constexpr ControlId kLargeBox = 0x16000F02;
 constexpr ControlId kSmallBox = 0x16000F03;
@@ -31,10 +37,10 @@ constexpr ControlId kSmallBox = 0x16000F03;
 // Two boxes the size of a template window's picture box.
 constexpr ControlData kControls[] = {
     {.id = kSmallBox, .kind = ControlKind::PicBox, .name = "图片框2", .left = 248, .top = 8,
-     .width = 232, .height = 312, .border = BorderStyle::SingleLine,
+     .width = kBoxWidth, .height = kBoxHeight, .border = BorderStyle::SingleLine,
      .displayMode = DisplayMode::Stretched},
     {.id = kLargeBox, .kind = ControlKind::PicBox, .name = "图片框1", .left = 8, .top = 8,
-     .width = 232, .height = 312, .border = BorderStyle::SingleLine,
+     .width = kBoxWidth, .height = kBoxHeight, .border = BorderStyle::SingleLine,
      .displayMode = DisplayMode::Stretched},
 };
 constexpr WindowData kWindow = {.id = kBenchWindow, .selfControlId = 0x06000F00,
@@ -96,8 +102,42 @@ double RedrawAfterModeChangeMs(ControlId id, HWND box, int round) {
   return (Seconds() - start) * 1000;
 }
 
+// Milliseconds of one plain pass over the pixels, summing them.
+double SumPassMs(const Pixels& pixels, std::uint64_t* sum) {
+  const double start = Seconds();
+  std::uint64_t total = 0;
+  for (std::uint32_t pixel : pixels) total += pixel;
+  *sum += total;
+  return (Seconds() - start) * 1000;
+}
+
+PROCESS_MEMORY_COUNTERS MemoryCounters() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters;
+}
+
+// How far the peak working set grows while `work` runs. The peak cannot be
+// reset, and decoding a picture leaves it far above what is in use after, so
+// a ballast first fills the working set up to the peak: from then on, what
+// the work adds raises the peak by as much.
+template <typename Work>
+SIZE_T PeakGrowth(Work work) {
+  const PROCESS_MEMORY_COUNTERS before = MemoryCounters();
+  std::vector<char> ballast(before.PeakWorkingSetSize - before.WorkingSetSize + (4 << 20));
+  volatile char* page = ballast.data();
+  for (std::size_t at = 0; at < ballast.size(); at += 4096) page[at] = 1;
+  const SIZE_T peak = MemoryCounters().PeakWorkingSetSize;
+  work();
+  const SIZE_T after = MemoryCounters().PeakWorkingSetSize;
+  return after - std::min(after, peak);
+}
+
+// Times of the large picture's box, and of what it is set against: the
+// small picture's box or the pass over the pixels.
 struct Samples {
-  std::vector<double> large, small;
+  std::vector<double> large, other;
 };
 
 double Best(const std::vector<double>& values) {
@@ -105,10 +145,10 @@ double Best(const std::vector<double>& values) {
 }
 
 void PrintRow(const char* what, const Samples& samples) {
-  const double largeMedian = Median(samples.large), smallMedian = Median(samples.small);
-  const double largeBest = Best(samples.large), smallBest = Best(samples.small);
-  std::printf("%-28s %9.3f %9.3f %7.2f   %9.3f %9.3f %7.2f\n", what, largeMedian, smallMedian,
-              largeMedian / smallMedian, largeBest, smallBest, largeBest / smallBest);
+  const double largeMedian = Median(samples.large), otherMedian = Median(samples.other);
+  const double largeBest = Best(samples.large), otherBest = Best(samples.other);
+  std::printf("%-28s %9.3f %9.3f %7.2f   %9.3f %9.3f %7.2f\n", what, largeMedian, otherMedian,
+              largeMedian / otherMedian, largeBest, otherBest, largeBest / otherBest);
 }
 
 }  // namespace
@@ -116,27 +156,40 @@ void PrintRow(const char* what, const Samples& samples) {
 int main() {
   InitRuntime(kWindows);
   if (!LoadWindow(kBenchWindow)) return 1;
-  SetControlProperty(kBenchWindow, kLargeBox, PicBoxPicture, PatternBmp(4000, 3000));
-  SetControlProperty(kBenchWindow, kSmallBox, PicBoxPicture, PatternBmp(116, 156));
   HWND large = BoxWindow(kControls[1]), small = BoxWindow(kControls[0]);
-  if (!large || !small || !PicBoxShowsPicture(kBenchWindow, kLargeBox) ||
+  if (!large || !small) {
+    std::printf("the bench window is missing\n");
+    return 1;
+  }
+  PumpMessages();
+  const Bytes largeBmp = PatternBmp(4000, 3000);
+  const Picture largePicture = DecodePicture(largeBmp);
+  SetControlProperty(kBenchWindow, kLargeBox, PicBoxPicture, largeBmp);
+  // The first paint of the new picture, while nothing has been drawn of it.
+  const SIZE_T firstPaintGrowth =
+      PeakGrowth([&] { RedrawWindow(large, nullptr, nullptr, RDW_UPDATENOW); });
+  SetControlProperty(kBenchWindow, kSmallBox, PicBoxPicture, PatternBmp(116, 156));
+  if (largePicture.empty() || !PicBoxShowsPicture(kBenchWindow, kLargeBox) ||
       !PicBoxShowsPicture(kBenchWindow, kSmallBox)) {
-    std::printf("the bench window or its pictures are missing\n");
+    std::printf("the bench pictures are missing\n");
     return 1;
   }
   PumpMessages();
 
-  Samples repaint, modeChange;
+  Samples repaint, modeChange, againstSum;
+  std::uint64_t sum = 0;
   // Round 0 warms up and is not counted; each side goes first in turn, so a
   // change in the machine's load falls on both alike.
   for (int round = 0; round <= kRounds; ++round) {
-    double largeMs, smallMs, largeRedrawMs, smallRedrawMs;
+    double largeMs, smallMs, largeRedrawMs, smallRedrawMs, sumMs;
     if (round % 2) {
       largeMs = RepaintMs(large);
       smallMs = RepaintMs(small);
       largeRedrawMs = RedrawAfterModeChangeMs(kLargeBox, large, round);
       smallRedrawMs = RedrawAfterModeChangeMs(kSmallBox, small, round);
+      sumMs = SumPassMs(largePicture.frames[0].pixels, &sum);
     } else {
+      sumMs = SumPassMs(largePicture.frames[0].pixels, &sum);
       smallMs = RepaintMs(small);
       largeMs = RepaintMs(large);
       smallRedrawMs = RedrawAfterModeChangeMs(kSmallBox, small, round);
@@ -145,19 +198,34 @@ int main() {
     PumpMessages();
     if (round == 0) continue;
     repaint.large.push_back(largeMs);
-    repaint.small.push_back(smallMs);
+    repaint.other.push_back(smallMs);
     modeChange.large.push_back(largeRedrawMs);
-    modeChange.small.push_back(smallRedrawMs);
+    modeChange.other.push_back(smallRedrawMs);
+    againstSum.large.push_back(largeRedrawMs);
+    againstSum.other.push_back(sumMs);
   }
 
-  std::printf("picture box 232 x 312, stretched; %d rounds after a warm-up, each side first in "
+  std::printf("picture box %d x %d, stretched; %d rounds after a warm-up, each side first in "
               "turn;\na repaint sample is the mean of %d repaints in a row; times in ms\n",
-              kRounds, kRepaintsPerSample);
+              kBoxWidth, kBoxHeight, kRounds, kRepaintsPerSample);
   std::printf("%-28s %9s %9s %7s   %9s %9s %7s\n", "", "4000x3000", "116x156", "ratio",
               "4000x3000", "116x156", "ratio");
   std::printf("%-28s %27s   %27s\n", "", "median", "best");
   PrintRow("repaint", repaint);
   PrintRow("paint after a mode change", modeChange);
+  std::printf("\nthe 4000x3000 picture's first paint against one pass summing its pixels "
+              "(goal: ratio <= 5)\n");
+  std::printf("%-28s %9s %9s %7s   %9s %9s %7s\n", "", "paint", "sum", "ratio", "paint", "sum",
+              "ratio");
+  std::printf("%-28s %27s   %27s\n", "", "median", "best");
+  PrintRow("paint after a mode change", againstSum);
+  const double boxBytes = double(kBoxWidth) * kBoxHeight * 4, allowed = boxBytes + (1 << 20);
+  std::printf("\npeak working set growth during its first paint, after the picture was set: "
+              "%.0f KiB;\ngoal: the box's pixels (%.0f KiB) + 1 MiB = %.0f KiB; ratio %.2f\n",
+              double(firstPaintGrowth) / 1024, boxBytes / 1024, allowed / 1024,
+              double(firstPaintGrowth) / allowed);
+  // Printed, so that the passes' sums are used.
+  std::printf("(the passes' sums add up to %llu)\n", static_cast<unsigned long long>(sum));
   SendMessageA(FindWindowA(nullptr, kWindow.caption), WM_CLOSE, 0, 0);
   PumpMessages();
   return 0;
