@@ -1,5 +1,6 @@
 // The generate flow: the typed lines of a template window become a rendered
-// sign picture that is shown, saved and confirmed.
+// sign picture that is shown, saved and confirmed; a run that saves nothing
+// says why.
 #include "app/handlers.h"
 #include "app/render_service.h"
 #include "app/settings.h"
@@ -14,9 +15,29 @@ namespace {
 
 constexpr char GeneratingCaption[] = "正在生成_";
 constexpr char GeneratedCaption[] = "生成成功_";
+constexpr char FailedCaption[] = "生成失败_";
 constexpr char SavedPictureName[] = "生成后的图(Vemro社区).gif";
 constexpr char ConfirmText[] = "图片已经保存在软件的根目录下，记住这一切都是Vemro软件为你做的！";
 constexpr int kConfirmFlags = 64;  // information icon, OK only
+constexpr int kFailureFlags = 48;  // warning icon, OK only
+
+// Why a run saved nothing.
+enum class Shortfall { None, NoAnswer, NoResultPath, NoPicture, NotWritten };
+
+Text ShortfallText(Shortfall shortfall, const Text& fileName) {
+  switch (shortfall) {
+    case Shortfall::NoAnswer:
+      return "无法连接到生成图片的服务，或者服务没有及时回应。图片没有保存。";
+    case Shortfall::NoResultPath:
+      return "生成图片的服务没有给出可用的结果图片地址。图片没有保存。";
+    case Shortfall::NoPicture:
+      return "结果图片下载失败，或者下载到的内容不是图片。图片没有保存。";
+    case Shortfall::NotWritten:
+      return "无法写入文件“" + fileName + "”，可能有别的程序正在使用这个文件。图片没有保存。";
+    case Shortfall::None: break;
+  }
+  return Text();
+}
 
 }  // namespace
 
@@ -36,23 +57,33 @@ void GenerateSignPicture(const TemplateSpec& row) {
   const std::uint64_t load = WindowLoadNumber(window);
   WebRequestOptions get;
   get.RequestMethod = 0;
-  const Text replyText = ToText(WebRequest(renderUrl, get));
+  const Bytes reply = WebRequest(renderUrl, get);
   if (WindowLoadNumber(window) != load) return;
 
-  const Text path = ResultPicturePath(replyText);
+  const Text path = ResultPicturePath(ToText(reply));
   SetControlProperty(window, row.pictureBox, PicBoxDisplayMode,
                      static_cast<int>(DisplayMode::Stretched));
   SetControlProperty(window, row.pictureBox, PicBoxPicture,
                      DownloadUrl(ServiceUrl(ServiceHost, path)));
-  SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratedCaption));
 
-  // A picture is saved whether or not this runtime can show it (a PNG, a
-  // GIF cut short); an error page or nothing at all is no sign picture worth
-  // replacing the earlier one with.
+  // Only this run's result picture is saved, whether or not this runtime
+  // can show it (a PNG, a GIF cut short); an error page, the service's root
+  // page or nothing at all keeps the earlier file. The run says "saved" only
+  // once the file holds the picture.
+  const Text fileName = GetProgramDirectory() + "\\" + SavedPictureName;
   const PropertyValue stored = GetControlProperty(window, row.pictureBox, PicBoxPicture);
   const Bytes& picture = std::get<Bytes>(stored);
-  if (RecognisePictureFormat(picture) != PictureFormat::None) {
-    WriteBytesToFile(GetProgramDirectory() + "\\" + SavedPictureName, picture);
+  Shortfall shortfall = Shortfall::None;
+  if (reply.empty() || reply == TimeoutReply()) shortfall = Shortfall::NoAnswer;
+  else if (path.empty()) shortfall = Shortfall::NoResultPath;
+  else if (RecognisePictureFormat(picture) == PictureFormat::None) shortfall = Shortfall::NoPicture;
+  else if (!WriteBytesToFile(fileName, picture)) shortfall = Shortfall::NotWritten;
+
+  if (shortfall == Shortfall::None) {
+    SetControlProperty(window, row.generateButton, ButtonCaption, Text(GeneratedCaption));
+    ShowMessageBox(ConfirmText, kConfirmFlags, SiteAddress);
+  } else {
+    SetControlProperty(window, row.generateButton, ButtonCaption, Text(FailedCaption));
+    ShowMessageBox(ShortfallText(shortfall, fileName), kFailureFlags, SiteAddress);
   }
-  ShowMessageBox(ConfirmText, kConfirmFlags, SiteAddress);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "runtime/scoped.h"
 
@@ -29,20 +30,54 @@ struct TemporaryFile {
   }
 };
 
-// The whole of the bytes, on the disk before the file is closed.
+// Writes the whole of the bytes at the file's position.
+bool WriteAll(HANDLE file, const Bytes& bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + at, chunk, &written, nullptr) || written != chunk)
+      return false;
+    at += written;
+  }
+  return true;
+}
+
+// Makes the file this long, its position at the end.
+bool SetLength(HANDLE file, std::uint64_t length) {
+  LARGE_INTEGER at;
+  at.QuadPart = LONGLONG(length);
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
+// On the disk before the file is closed.
+bool FlushAndClose(ScopedHandle& file) {
+  return FlushFileBuffers(file.Get()) && CloseHandle(file.Release());
+}
+
+// The whole of the bytes in a new file.
 bool WriteWhole(const Text& fileName, const Bytes& bytes) {
   HANDLE opened = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
   ScopedHandle file(opened);
-  for (std::size_t at = 0; at < bytes.size();) {
-    const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - at, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data() + at, chunk, &written, nullptr) || written != chunk)
-      return false;
-    at += written;
-  }
-  return FlushFileBuffers(file.Get()) && CloseHandle(file.Release());
+  return WriteAll(file.Get(), bytes) && FlushAndClose(file);
+}
+
+// The bytes over the existing file's own contents, which then end where
+// they end. Room for the longer of the two is taken first, so a full disk
+// fails the write before a byte of the file has changed.
+bool WriteInPlace(const Text& fileName, const Bytes& bytes) {
+  HANDLE opened = CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  ScopedHandle file(opened);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.Get(), &size)) return false;
+  if (bytes.size() > std::uint64_t(size.QuadPart) && !SetLength(file.Get(), bytes.size()))
+    return false;
+  const LARGE_INTEGER start = {};
+  return SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN) && WriteAll(file.Get(), bytes) &&
+         SetLength(file.Get(), bytes.size()) && FlushAndClose(file);
 }
 
 }  // namespace
@@ -72,5 +107,8 @@ bool WriteBytesToFile(const Text& fileName, const Bytes& bytes) {
   if (!WriteWhole(temporary.name, bytes)) return false;
   temporary.moved = MoveFileExA(temporary.name.c_str(), fileName.c_str(),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-  return temporary.moved;
+  // The move fails while another program holds the file open without
+  // letting it be deleted, as a picture viewer may; when it lets the file
+  // be written, the bytes go into the file itself.
+  return temporary.moved || WriteInPlace(fileName, bytes);
 }

@@ -6,8 +6,12 @@
 // The program file's directory without a trailing backslash.
 Text GetProgramDirectory();
 
-// Replaces the file with the bytes, or creates it, or leaves it as it was:
-// the bytes go to a temporary file in the same directory first, on the disk
-// before it is closed, which then takes the file's place in one step. False
-// when the file was not replaced; no temporary file is left behind.
+// Replaces the file with the bytes, or creates it: the bytes go to a
+// temporary file in the same directory first, on the disk before it is
+// closed, which then takes the file's place in one step. When another
+// program holds the file open so that it cannot be replaced but may be
+// written, the bytes are written into the file itself instead. False when
+// the file does not hold the bytes: then it is left as it was, unless the
+// disk fails in the middle of that second way. No temporary file is left
+// behind.
 bool WriteBytesToFile(const Text& fileName, const Bytes& bytes);

@@ -1,7 +1,9 @@
 // The generate button of the real program under Wine, against the stand-in
 // service: the render request as it arrives, the caption while it runs, the
 // result picture shown and saved, the confirmation, the paths the reply may
-// give, and clicks and closes while a slow request is outstanding.
+// give, the box that says why a run saved nothing, a saved file held open by
+// another program, and clicks and closes while a slow request is
+// outstanding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,13 @@ namespace {
 const std::string Host = "127.0.0.1:" + std::to_string(SIGN_E2E_PORT);
 constexpr char GeneratingCaption[] = "正在生成_";
 constexpr char GeneratedCaption[] = "生成成功_";
+constexpr char FailedCaption[] = "生成失败_";
 constexpr char ConfirmText[] = "图片已经保存在软件的根目录下，记住这一切都是Vemro软件为你做的！";
+// Why a run saved nothing: the service gave no answer; its answer named no
+// result picture that is followed; the result is no picture.
+constexpr char NoAnswerText[] = "无法连接到生成图片的服务，或者服务没有及时回应。图片没有保存。";
+constexpr char NoResultPathText[] = "生成图片的服务没有给出可用的结果图片地址。图片没有保存。";
+constexpr char NoPictureText[] = "结果图片下载失败，或者下载到的内容不是图片。图片没有保存。";
 
 // The stand-in's result pictures: the first is animated, both keep their
 // background in every frame.
@@ -46,6 +54,11 @@ std::string RenderTarget(int id, const std::string& text1, const std::string& te
 }
 
 std::string SavedPicturePath() { return OwnDirectory() + "生成后的图(Vemro社区).gif"; }
+
+// The picture could not be written to the saved file.
+std::string NotWrittenText() {
+  return "无法写入文件“" + SavedPicturePath() + "”，可能有别的程序正在使用这个文件。图片没有保存。";
+}
 
 // The file's bytes; "(none)" when there is no such file.
 std::string FileContents(const std::string& path) {
@@ -171,14 +184,14 @@ long IconDistance(const ScreenCapture& drawn, LPCSTR systemIcon) {
 }
 
 // Painting comes a moment after the box shows: waits until the drawing is
-// nearer to the information icon than to the other three.
-bool ShowsInformationIcon(HWND iconControl) {
+// nearer to the system icon than to the other three.
+bool ShowsIcon(HWND iconControl, LPCSTR systemIcon) {
   return iconControl && WaitUntil([&] {
     const ScreenCapture drawn = CaptureScreen(WindowRectOf(iconControl));
     if (drawn.pixels.empty()) return false;
-    const long information = IconDistance(drawn, IDI_INFORMATION);
-    for (LPCSTR other : {IDI_ERROR, IDI_WARNING, IDI_QUESTION}) {
-      if (IconDistance(drawn, other) <= information) return false;
+    const long distance = IconDistance(drawn, systemIcon);
+    for (LPCSTR other : {IDI_INFORMATION, IDI_ERROR, IDI_WARNING, IDI_QUESTION}) {
+      if (other != systemIcon && IconDistance(drawn, other) <= distance) return false;
     }
     return true;
   }, WaitMs);
@@ -208,13 +221,15 @@ class GenerateTest : public ProgramFixture {
     return WaitUntil([&] { return !IsWindow(box); }, WaitMs);
   }
 
-  // Presses 生成 and waits for the confirmation; true once it is dismissed.
-  bool GenerateAndConfirm(HWND button) {
+  // Presses 生成, waits for the box that ends the run (the site's address
+  // its caption) and dismisses it; its text.
+  std::string GenerateAndDismiss(HWND button) {
     ClickButton(button);
     HWND box = WaitForMessageBox();
-    if (!box) return false;
-    EXPECT_EQ(Look(box).text, ConfirmText);
-    return Dismiss(box);
+    if (!box) return "(no box)";
+    const ShownBox shown = Look(box);
+    EXPECT_EQ(shown.caption, SiteAddress);
+    return Dismiss(box) ? shown.text : "(the box stays)";
   }
 
   // The requests since the template window opened, its preview left out.
@@ -262,7 +277,7 @@ TEST_F(GenerateTest, TypedLinesBecomeTheRenderRequestAndTheResultIsShownSavedAnd
   EXPECT_EQ(shown.caption, SiteAddress);
   EXPECT_EQ(shown.text, ConfirmText);
   EXPECT_EQ(shown.buttons, 1) << "OK only";
-  EXPECT_TRUE(ShowsInformationIcon(shown.icon));
+  EXPECT_TRUE(ShowsIcon(shown.icon, IDI_INFORMATION));
 
   const std::vector<ReceivedRequest> requests = service->Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -320,7 +335,7 @@ TEST_F(GenerateTest, EachWindowSendsTheLinesOfItsBoxes) {
     for (std::size_t k = 0; k < boxes.size(); ++k) TypeLine(boxes[k], c.lines[k]);
     service->ClearRequests();
     HWND button = GenerateButtonOf(window);
-    EXPECT_TRUE(GenerateAndConfirm(button));
+    EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{c.target, ResultA}));
     EXPECT_EQ(CaptionOf(button), GeneratedCaption);
     if (c.n == 8) SaveScreenshot(window, "generated-result-8");
@@ -331,56 +346,78 @@ TEST_F(GenerateTest, EachWindowSendsTheLinesOfItsBoxes) {
 }
 
 // The path is cut out of the reply between "<outputimg>." and
-// "</outputimg>"; only a path on the service's own host is followed. A run
-// whose download begins as a picture does replaces the saved picture, even
-// one the program cannot show; empty or other bytes keep the one saved
-// before.
-TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyAPictureReplacesTheSavedOne) {
+// "</outputimg>"; only a path from the root of the service's own host is
+// followed. A run whose download begins as a picture does replaces the saved
+// picture, even one the program cannot show, and is confirmed; any other run
+// keeps the picture saved before and says why in a box of its own, and the
+// next run that saves is confirmed again.
+TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyASavedPictureIsConfirmed) {
   StandInService otherHost;
   ASSERT_TRUE(otherHost.Start(SIGN_E2E_PORT + 1));
   const std::string other = "127.0.0.1:" + std::to_string(SIGN_E2E_PORT + 1);
   service->SetReply("/maker/results/empty.gif", {200, "image/gif", ""});
   // An error page as a PHP script often writes it, after a line break.
   service->SetReply("/maker/results/page.gif", {500, "text/html", "\n<html>Error</html>\n"});
+  service->SetReply("/maker/results/page.html", {200, "text/html", "<html>结果</html>"});
   const std::uint32_t NoPicture = SystemColourRgb(COLOR_BTNFACE);
   const std::uint32_t NotChecked = 0xFFFFFFFF;
+  ServiceReply hangUp;
+  hangUp.hangUp = true;
   struct Case {
     const char* name;
-    std::string reply;
+    ServiceReply reply;      // to the render request
     std::string downloaded;  // the target of the result download
     const char* saved;       // the picture in the saved file afterwards
     std::uint32_t shown;     // the colour the picture box shows
+    const char* box;         // the text of the box that ends the run
   };
+  auto answer = [](const std::string& body) { return ServiceReply{200, "text/html", body}; };
   using namespace std::string_literals;
   const Case cases[] = {
-      {"markers in capitals", "<OUTPUTIMG>./maker/results/2.gif</OutPutImg>", ResultB, ResultB,
-       ResultBColour},
+      {"markers in capitals", answer("<OUTPUTIMG>./maker/results/2.gif</OutPutImg>"), ResultB,
+       ResultB, ResultBColour, ConfirmText},
       {"two elements: the first",
-       "<outputimg>./maker/results/1.gif</outputimg><outputimg>./maker/results/2.gif</outputimg>",
-       ResultA, ResultA, ResultAColour},
+       answer("<outputimg>./maker/results/1.gif</outputimg>"
+              "<outputimg>./maker/results/2.gif</outputimg>"),
+       ResultA, ResultA, ResultAColour, ConfirmText},
       {"a zero byte before the markers",
-       "ok\0<outputimg>./maker/results/2.gif</outputimg>"s, "/", ResultA, NoPicture},
-      {"the opening tag without the dot", "<outputimg>/maker/results/2.gif</outputimg>", "/",
-       ResultA, NoPicture},
+       answer("ok\0<outputimg>./maker/results/2.gif</outputimg>"s), "/", ResultA, NoPicture,
+       NoResultPathText},
+      {"the opening tag without the dot", answer("<outputimg>/maker/results/2.gif</outputimg>"),
+       "/", ResultA, NoPicture, NoResultPathText},
       {"a later opening tag with the dot",
-       "<outputimg>/x.gif</outputimg><outputimg>./maker/results/2.gif</outputimg>", ResultB,
-       ResultB, ResultBColour},
-      {"a path to another host", "<outputimg>.@" + other + "/maker/results/1.gif</outputimg>", "/",
-       ResultB, NoPicture},
+       answer("<outputimg>/x.gif</outputimg><outputimg>./maker/results/2.gif</outputimg>"),
+       ResultB, ResultB, ResultBColour, ConfirmText},
+      {"a path to another host",
+       answer("<outputimg>.@" + other + "/maker/results/1.gif</outputimg>"), "/", ResultB,
+       NoPicture, NoResultPathText},
       {"a path with a line break",
-       "<outputimg>./maker/results/1.gif\r\nX-Sent: 1</outputimg>", "/", ResultB, NoPicture},
-      {"a PNG, saved though not shown", "<outputimg>./maker/results/3.png</outputimg>", ResultPng,
-       ResultPng, NoPicture},
-      {"no markers", "<html>busy</html>", "/", ResultPng, NoPicture},
-      {"a result picture with no bytes", "<outputimg>./maker/results/empty.gif</outputimg>",
-       "/maker/results/empty.gif", ResultPng, NoPicture},
+       answer("<outputimg>./maker/results/1.gif\r\nX-Sent: 1</outputimg>"), "/", ResultB,
+       NoPicture, NoResultPathText},
+      {"a path not from the root", answer("<outputimg>.maker/results/1.gif</outputimg>"), "/",
+       ResultB, NoPicture, NoResultPathText},
+      {"a PNG, saved though not shown", answer("<outputimg>./maker/results/3.png</outputimg>"),
+       ResultPng, ResultPng, NoPicture, ConfirmText},
+      {"no markers", answer("<html>busy</html>"), "/", ResultPng, NoPicture, NoResultPathText},
+      {"an error status without markers", {500, "text/html", "<html>Error</html>"}, "/",
+       ResultPng, NoPicture, NoResultPathText},
+      {"a connection closed without an answer", hangUp, "/", ResultPng, NoPicture, NoAnswerText},
+      {"a result picture with no bytes", answer("<outputimg>./maker/results/empty.gif</outputimg>"),
+       "/maker/results/empty.gif", ResultPng, NoPicture, NoPictureText},
       // Whether the runtime shows what it can of a GIF cut short is its
       // own business; the bytes are saved either way.
-      {"a GIF without its last byte", "<outputimg>./maker/results/cut.gif</outputimg>", ResultCut,
-       ResultCut, NotChecked},
+      {"a GIF without its last byte", answer("<outputimg>./maker/results/cut.gif</outputimg>"),
+       ResultCut, ResultCut, NotChecked, ConfirmText},
       {"an error page beginning with a line break",
-       "<outputimg>./maker/results/page.gif</outputimg>", "/maker/results/page.gif", ResultCut,
-       NoPicture},
+       answer("<outputimg>./maker/results/page.gif</outputimg>"), "/maker/results/page.gif",
+       ResultCut, NoPicture, NoPictureText},
+      {"a result picture that is not there",
+       answer("<outputimg>./maker/results/none.gif</outputimg>"), "/maker/results/none.gif",
+       ResultCut, NoPicture, NoPictureText},
+      {"an HTML page as the result", answer("<outputimg>./maker/results/page.html</outputimg>"),
+       "/maker/results/page.html", ResultCut, NoPicture, NoPictureText},
+      {"a picture after all that", answer("<outputimg>./maker/results/2.gif</outputimg>"),
+       ResultB, ResultB, ResultBColour, ConfirmText},
   };
   HWND main = Start();
   ASSERT_NE(main, nullptr);
@@ -390,9 +427,10 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyAPictureReplacesTheSavedOne) 
   HWND pictureBox = PictureBoxOf(window);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    service->SetReply(RenderTarget(379, ""), {200, "text/html", c.reply});
+    service->SetReply(RenderTarget(379, ""), c.reply);
     service->ClearRequests();
-    EXPECT_TRUE(GenerateAndConfirm(button));
+    EXPECT_EQ(GenerateAndDismiss(button), c.box);
+    EXPECT_EQ(CaptionOf(button), c.box == ConfirmText ? GeneratedCaption : FailedCaption);
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{RenderTarget(379, ""), c.downloaded}));
     EXPECT_EQ(SavedPicture(), c.saved);
     if (c.shown != NotChecked) {
@@ -400,19 +438,66 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyAPictureReplacesTheSavedOne) 
     }
   }
   EXPECT_TRUE(otherHost.Requests().empty()) << "the download went to another host";
-
-  // A saved file that cannot be replaced (another program has it open)
-  // stays as it was, and no temporary file is left behind.
-  const std::string before = SavedPicture();
-  HANDLE held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  service->SetReply(RenderTarget(379, ""), RenderReply(ResultA));
-  EXPECT_TRUE(GenerateAndConfirm(button));
-  CloseHandle(held);
-  EXPECT_TRUE(PictureBoxShows(pictureBox, ResultAColour)) << CornersText(pictureBox);
-  EXPECT_EQ(SavedPicture(), before);
   EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+  ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
+// A picture viewer showing the saved picture holds the file open without
+// letting it be deleted, so the file cannot be replaced. When the viewer
+// lets it be written, the new picture goes into the file and is confirmed;
+// when not, the file stays as it was and the box says so and names it. The
+// box comes as the confirmation does: without owner, over windows that take
+// no input while it is shown.
+TEST_F(GenerateTest, ASavedFileHeldOpenByAnotherProgramIsWrittenIntoOrNamedInTheBox) {
+  const std::string target = RenderTarget(380, "");
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  HWND window = OpenTemplate(main, 3);
+  ASSERT_NE(window, nullptr);
+  HWND button = GenerateButtonOf(window);
+  HWND pictureBox = PictureBoxOf(window);
+  EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
+  ASSERT_EQ(SavedPicture(), ResultA);
+
+  HANDLE held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  service->SetReply(target, RenderReply(ResultB));
+  EXPECT_EQ(GenerateAndDismiss(button), ConfirmText) << "held with read and write sharing";
+  EXPECT_EQ(CaptionOf(button), GeneratedCaption);
+  CloseHandle(held);
+  EXPECT_EQ(SavedPicture(), ResultB);
+
+  held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                     OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  service->SetReply(target, RenderReply(ResultA));
+  ClickButton(button);
+  HWND box = WaitForMessageBox();
+  ASSERT_NE(box, nullptr);
+  const ShownBox shown = Look(box);
+  EXPECT_EQ(shown.caption, SiteAddress);
+  EXPECT_EQ(shown.text, NotWrittenText());
+  EXPECT_EQ(shown.buttons, 1) << "OK only";
+  EXPECT_TRUE(ShowsIcon(shown.icon, IDI_WARNING));
+  EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+  EXPECT_FALSE(IsWindowEnabled(window));
+  EXPECT_FALSE(IsWindowEnabled(main));
+  EXPECT_EQ(CaptionOf(button), FailedCaption);
+  SaveScreenshot(box, "generate-failed-file-held");
+  ASSERT_TRUE(Dismiss(box));
+  CloseHandle(held);
+  EXPECT_EQ(SavedPicture(), ResultB) << "left as it was";
+  EXPECT_TRUE(PictureBoxShows(pictureBox, ResultAColour)) << CornersText(pictureBox);
+  EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+  // Let go of, the file takes the next picture, and the run says so again.
+  EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
+  EXPECT_EQ(CaptionOf(button), GeneratedCaption);
+  EXPECT_EQ(SavedPicture(), ResultA);
 
   ASSERT_TRUE(CloseWithEsc(window));
   EXPECT_TRUE(CloseWithEsc(main));
@@ -488,7 +573,7 @@ TEST_F(GenerateTest, ClosingTheWindowDuringASlowRequestEndsTheRunQuietly) {
   ASSERT_TRUE(WaitUntil([&] { return (window = TemplateWindow(main)) != nullptr; }, WaitMs));
   TypeLine(EditBoxesOf(window)[0], "再来");
   button = GenerateButtonOf(window);
-  EXPECT_TRUE(GenerateAndConfirm(button));
+  EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
   EXPECT_EQ(SavedPicture(), ResultA);
   ASSERT_TRUE(CloseWithEsc(window));
 
@@ -505,7 +590,7 @@ TEST_F(GenerateTest, ClosingTheWindowDuringASlowRequestEndsTheRunQuietly) {
   window = OpenTemplate(main, 5);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(CaptionOf(GenerateButtonOf(window)), "生成");
-  EXPECT_TRUE(GenerateAndConfirm(GenerateButtonOf(window)));
+  EXPECT_EQ(GenerateAndDismiss(GenerateButtonOf(window)), ConfirmText);
   ASSERT_TRUE(CloseWithEsc(window));
   EXPECT_TRUE(CloseWithEsc(main));
   EXPECT_EQ(program_.WaitForExit(WaitMs), 0);

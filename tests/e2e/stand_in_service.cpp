@@ -150,7 +150,8 @@ void StandInService::AcceptLoop() {
   }
 }
 
-// One request a connection: the reply says "Connection: close".
+// One request a connection: the reply says "Connection: close", and a
+// connection that hangs up gives none.
 void StandInService::Serve(std::uintptr_t connection) {
   SOCKET s = SOCKET(connection);
   std::string head = ReadHead(s);
@@ -172,12 +173,14 @@ void StandInService::Serve(std::uintptr_t connection) {
     for (DWORD start = GetTickCount(); !stopping_ && GetTickCount() - start < DWORD(reply.delayMs);) {
       Sleep(10);
     }
-    std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " +
-                         StatusText(reply.status) + "\r\nContent-Type: " + reply.contentType +
-                         "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                         "\r\nConnection: close\r\n\r\n";
-    if (request.method != "HEAD") answer += reply.body;
-    SendAll(s, answer);
+    if (!reply.hangUp) {
+      std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " +
+                           StatusText(reply.status) + "\r\nContent-Type: " + reply.contentType +
+                           "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
+      if (request.method != "HEAD") answer += reply.body;
+      SendAll(s, answer);
+    }
     shutdown(s, SD_SEND);
   }
   std::lock_guard<std::mutex> lock(mutex_);

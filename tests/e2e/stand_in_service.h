@@ -20,6 +20,7 @@ struct ServiceReply {
   std::string contentType = "image/gif";
   std::string body;
   int delayMs = 0;  // a slow service: the reply goes out after this long
+  bool hangUp = false;  // the connection is closed without a reply
 };
 
 struct ReceivedRequest {

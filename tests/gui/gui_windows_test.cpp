@@ -212,6 +212,43 @@ TEST_F(Gui, WriteBytesToFileCreatesOrReplacesTheFileWithExactlyTheBytes) {
   EXPECT_FALSE(WriteBytesToFile(GetProgramDirectory() + "\\没有的目录\\x.gif", withZeros));
 }
 
+// Another program holds the file open, as a picture viewer may, without
+// letting it be deleted: the file cannot be replaced. When the holder lets
+// it be written, its own contents are written over (the shorter or the
+// longer bytes, nothing of the old left after them); else it stays as it was.
+TEST_F(Gui, WriteBytesToFileWritesIntoAFileHeldOpenOnlyWhenItsHolderSharesWriting) {
+  const Text name = GetProgramDirectory() + "\\被占用的图.gif";
+  const Bytes before = {'G', 'I', 'F', '8', '9', 'a', 'o', 'l', 'd', 0, 'o', 'n', 'e'};
+  const Bytes shorter = {'G', 'I', 'F', '8', '9', 'a'};
+  const Bytes longer = {'G', 'I', 'F', '8', '9', 'a', 'n', 'e', 'w', 0, 'l', 'o', 'n', 'g', 'e', 'r'};
+  struct Case {
+    const char* sharing;
+    DWORD share;
+    const Bytes& bytes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"read and write, shorter bytes", FILE_SHARE_READ | FILE_SHARE_WRITE, shorter, true},
+      {"read and write, longer bytes", FILE_SHARE_READ | FILE_SHARE_WRITE, longer, true},
+      {"read only", FILE_SHARE_READ, longer, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sharing);
+    ASSERT_TRUE(WriteBytesToFile(name, before));
+    HANDLE held = CreateFileA(name.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WriteBytesToFile(name, c.bytes), c.written);
+    CloseHandle(held);
+    EXPECT_EQ(ReadWholeFile(name), c.written ? c.bytes : before);
+  }
+  DeleteFileA(name.c_str());
+  WIN32_FIND_DATAA found;
+  HANDLE temporary = FindFirstFileA((GetProgramDirectory() + "\\*.tmp").c_str(), &found);
+  EXPECT_EQ(temporary, INVALID_HANDLE_VALUE) << found.cFileName << " left behind";
+  if (temporary != INVALID_HANDLE_VALUE) FindClose(temporary);
+}
+
 TEST_F(Gui, MessageBoxHasNoOwnerAndTheTextCaptionAndButtonsGiven) {
   struct Seen {
     HWND box = nullptr;

@@ -41,6 +41,14 @@ ScriptedReply Reply(std::string bytes, size_t chunkSize, int delayMs) {
   return reply;
 }
 
+ScriptedReply ReplyEndingLate(std::string bytes, size_t lastPieceSize, int delayMs) {
+  ScriptedReply reply;
+  reply.bytes = std::move(bytes);
+  reply.lastPieceSize = std::min(lastPieceSize, reply.bytes.size());
+  reply.lastPieceDelayMs = delayMs;
+  return reply;
+}
+
 ScriptedReply SilentReply() {
   ScriptedReply reply;
   reply.silent = true;
@@ -68,13 +76,18 @@ struct LoopbackServer::Connection {
 // Sends the next piece of a reply in pieces, or else as much of the reply as
 // the socket takes now; false when the connection broke.
 bool LoopbackServer::SendDue(Connection& c, Clock::time_point now) {
+  const size_t early = c.reply.bytes.size() - c.reply.lastPieceSize;
   while (c.sent < c.reply.bytes.size()) {
-    size_t piece = c.reply.bytes.size() - c.sent;
+    size_t piece = (c.sent < early ? early : c.reply.bytes.size()) - c.sent;
     if (c.reply.chunkSize != 0) piece = std::min(piece, c.reply.chunkSize);
     const int n = send(c.socket, c.reply.bytes.data() + c.sent,
                        static_cast<int>(std::min<size_t>(piece, 1 << 20)), 0);
     if (n < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
     c.sent += n;
+    if (c.sent == early && c.reply.lastPieceSize != 0) {
+      c.nextSend = now + std::chrono::milliseconds(c.reply.lastPieceDelayMs);
+      break;
+    }
     if (c.reply.chunkSize != 0) {
       c.nextSend = now + std::chrono::milliseconds(c.reply.delayMs);
       break;

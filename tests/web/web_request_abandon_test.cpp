@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <tlhelp32.h>
+#include <wininet.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -183,6 +184,47 @@ TEST(WebRequestAbandon, AWorkerStopsReadingABodyThatTricklesIn) {
   ASSERT_EQ(watch.Workers().size(), 1u);
 
   watch.ExpectAllEndedWithin(kTimeoutSeconds + kMarginSeconds);
+}
+
+// The head and a body of exactly one read's size come while the request
+// waits; the end of the body comes after it has been given up, so the read
+// that meets it began while the request still waited. The worker stores none
+// of the reply's cookies then. (The caller's own cookies keep WinINet from
+// storing them by itself as the head arrives.) Nothing wakes this wait
+// early, so it ends on time, between the two.
+TEST(WebRequestAbandon, AReplyThatEndsAfterTheWaitStoresNoCookies) {
+  constexpr int kWaitMs = 2000;
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nSet-Cookie: late=1; path=/\r\nTransfer-Encoding: chunked\r\n"
+      "Connection: close\r\n\r\n";
+  const std::string lastChunk = "0\r\n\r\n";
+  const std::string body = "800\r\n" + std::string(2048, 'x') + "\r\n" + lastChunk;
+  // The read that meets the end begins half-way through the wait, so its own
+  // time-out (as long as the wait) comes after the end.
+  ScriptedReply reply = ReplyEndingLate(head + body, lastChunk.size(), kWaitMs * 3 / 4);
+  reply.delayMs = kWaitMs / 2;
+  LoopbackServer late(reply);
+  LoopbackServer later(Reply(HttpReply("HTTP/1.1 200 OK", "", "next")));
+  ThreadWatch watch;
+
+  Text url = late.Url("/late");
+  WebRequestOptions options;
+  options.TimeoutSeconds = kWaitMs / 1000;
+  options.RequestCookies = "mine=1";
+  EXPECT_EQ(WebRequest(url, options), TimeoutReply());
+  watch.TakeNewThreads();
+  watch.GivenUpNow();
+  ASSERT_EQ(watch.Workers().size(), 1u) << "the worker still reads";
+  watch.ExpectAllEndedWithin(kWaitMs / 1000 + kMarginSeconds);
+
+  char stored[4096] = {};
+  DWORD size = sizeof stored;
+  InternetGetCookieA("http://127.0.0.1/", nullptr, stored, &size);
+  EXPECT_EQ(std::string(stored).find("late"), std::string::npos) << stored;
+  Text next = later.Url("/next");
+  EXPECT_EQ(ToText(WebRequest(next)), "next");
+  ASSERT_EQ(later.Received().size(), 1u);
+  EXPECT_EQ(later.Received()[0].find("late=1"), std::string::npos) << later.Received()[0];
 }
 
 }  // namespace

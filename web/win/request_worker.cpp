@@ -179,6 +179,9 @@ void WebRequestWorker(FileNumber file) {
   slots[SlotCookiesThenRawHeaders] = ToBytes(rawHeaders);
   handles.CloseAll();
 
+  // The last read may have begun before the request was given up and ended
+  // after it: a reply nobody waits for any more stores no cookie.
+  if (Abandoned(file)) return;
   const CookieHarvest harvest = HarvestCookies(rawHeaders);
   StoreCookies(UrlHost(request.url), harvest.cookies);
   slots[SlotMethodThenCookies] = ToBytes(harvest.receivedCookies);
