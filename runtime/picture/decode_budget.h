@@ -31,16 +31,26 @@ constexpr std::int64_t kPcxBytesPerUnit = 8;
 }  // namespace work
 
 struct DecodeBudget {
-  // Room for the pixels of a picture at the size limit and the decoders'
-  // own buffers beside them.
+  // The pixels of all the picture's frames together.
+  std::int64_t pixelsLeft = kMaxPicturePixels;
+  // Memory: the frames' pixels, 4 bytes each, and all that the decoders
+  // hold beside them. Frames take at most 4 * kMaxPicturePixels of it, so at
+  // least 32 MiB always stays for the rest.
   std::int64_t bytesLeft = 4 * kMaxPicturePixels + (32LL << 20);
   // Half as much again as a baseline JPEG at the size limit needs.
   std::int64_t workLeft = kMaxPicturePixels * 3 / 2;
 
   // Takes `bytes` and `work` when both fit; otherwise takes nothing.
-  bool Charge(std::int64_t bytes, std::int64_t work) {
-    if (bytes < 0 || work < 0 || bytes > bytesLeft || work > workLeft) return false;
-    bytesLeft -= bytes;
+  bool Charge(std::int64_t bytes, std::int64_t work) { return ChargeFrame(0, bytes, work); }
+
+  // The same for a frame of `pixels` pixels: takes them, their memory and
+  // `bytes` more, and `work`, when all fit; otherwise takes nothing.
+  bool ChargeFrame(std::int64_t pixels, std::int64_t bytes, std::int64_t work) {
+    if (pixels < 0 || bytes < 0 || work < 0 || pixels > pixelsLeft || work > workLeft ||
+        bytes > bytesLeft - 4 * pixels)
+      return false;
+    pixelsLeft -= pixels;
+    bytesLeft -= 4 * pixels + bytes;
     workLeft -= work;
     return true;
   }

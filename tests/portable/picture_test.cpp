@@ -472,6 +472,8 @@ TEST(GifDecoding, AnAnimationPlaysTheFramesThatFitItsBudget) {
       {"one 8192 x 8192 frame", UniformGif(8192, 8192, {{0, 0, 8192, 8192}}), 1},
       // Decoding a frame takes as long where it lies off the screen.
       {"8192 x 8191 frames off a 1 x 1 screen", UniformGif(1, 1, std::vector<UniformGifFrame>(20, {1, 1, 8192, 8191})), 1},
+      // The frames are copies of the screen, so 64 of these make the limit.
+      {"80 frames on a 1024 x 1024 screen", UniformGif(1024, 1024, std::vector<UniformGifFrame>(80, {0, 0, 1, 1})), 64},
       {"100,000 frames of one pixel", UniformGif(1, 1, std::vector<UniformGifFrame>(100000, {0, 0, 1, 1})), 100000},
       {"one pixel restored on an 8192 x 8192 screen", UniformGif(8192, 8192, {{0, 0, 1, 1, 1, DISPOSE_PREVIOUS}}), 1},
   };
