@@ -17,7 +17,10 @@ constexpr std::int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
 namespace work {
 // Each pass of a progressive JPEG's scan over one stored 8x8 block, whatever
 // the scan's data: a refinement scan that skips blocks in runs touches every
-// coefficient of every block for a few bits of data.
+// coefficient of every block for a few bits of data. Progressive JPEGs
+// therefore stop at fewer pixels: with libjpeg's usual scans at about 38
+// Mpixels in grey, 32 in colour sampled 4:2:0, 27 in 4:2:2, 21 in 4:4:4 and
+// 14 in CMYK.
 constexpr std::int64_t kJpegScanBlock = 16;
 // What every such scan costs besides its blocks: setting up its tables.
 constexpr std::int64_t kJpegScan = 1024;

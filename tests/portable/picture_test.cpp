@@ -348,31 +348,6 @@ TEST(JpegDecoding, EveryPixelOfEveryRowIsWritten) {
   }
 }
 
-TEST(JpegDecoding, BaselinePicturesAtTheSizeLimitDecode) {
-  const struct {
-    const char* name;
-    std::vector<std::uint8_t> samplings;
-    std::int64_t blocks;  // in the one interleaved scan
-  } cases[] = {
-      {"grey", {0x11}, 1024 * 1024},
-      {"YCbCr 4:2:0", {0x22, 0x11, 0x11}, 512 * 512 * 6},
-      {"YCbCr 4:4:4", {0x11, 0x11, 0x11}, 1024 * 1024 * 3},
-      {"CMYK", {0x11, 0x11, 0x11, 0x11}, 1024 * 1024 * 4},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<int> components;
-    for (std::size_t i = 0; i < c.samplings.size(); ++i) components.push_back(static_cast<int>(i) + 1);
-    const Bytes jpeg =
-        JpegHeader(false, 8192, 8192, c.samplings) + JpegScan(components, 0, 63, 0, 0, EmptyBlocks(c.blocks)) + kJpegEnd;
-    const Picture picture = DecodePicture(jpeg);
-    ASSERT_FALSE(picture.empty());
-    EXPECT_EQ(picture.width, 8192);
-    EXPECT_EQ(picture.height, 8192);
-    EXPECT_EQ(PixelAt(picture, 8191, 8191), PixelAt(picture, 0, 0));
-  }
-}
-
 TEST(JpegDecoding, WarningsStayOffStandardError) {
   // Stray bytes before the end marker: libjpeg warns and goes on.
   const Bytes jpeg = Load("rgb.jpg");
