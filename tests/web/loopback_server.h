@@ -20,6 +20,8 @@ struct ScriptedReply {
   size_t chunkSize = 0;    // 0: everything at once; else pieces of this size
   int delayMs = 0;         // pause before each piece
   bool silent = false;     // never answers and never closes (see SilentReply)
+  bool endless = false;    // sends the bytes from `repeatFrom` on again and
+  size_t repeatFrom = 0;   // again until the client closes (see EndlessReply)
 };
 
 // Chooses the reply for a request once its headers (and a body announced by
@@ -30,6 +32,9 @@ using Responder = std::function<ScriptedReply(const std::string& request)>;
 // A reply sent as it is, at once or in pieces of `chunkSize` bytes each
 // after a pause of `delayMs`.
 ScriptedReply Reply(std::string bytes, size_t chunkSize = 0, int delayMs = 0);
+// `head`, then `body` over and over until the client closes the connection:
+// a reply without end.
+ScriptedReply EndlessReply(const std::string& head, const std::string& body);
 // A reply that never comes: the server keeps the connection open until
 // CloseConnections, even after the client has closed its end, so that a
 // client that gives up can only do so by its own time-outs.
