@@ -1,7 +1,9 @@
 #pragma once
 // A JPEG that compresses like a photograph (gradients, edges and grain) at
-// quality 90 with the usual 4:2:0 sampling, made with libjpeg's encoder, for
-// the benchmarks that decode large pictures.
+// quality 90, made with libjpeg's encoder, for the benchmarks that decode
+// large pictures: by default baseline with the usual 4:2:0 sampling; else
+// with the luma sampled `lumaH` x `lumaV` (1 x 1: 4:4:4), progressive in
+// libjpeg's usual scans.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,7 @@
 
 #include "runtime/values.h"
 
-inline Bytes PhotoLikeJpeg(int width, int height) {
+inline Bytes PhotoLikeJpeg(int width, int height, int lumaH = 2, int lumaV = 2, bool progressive = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -25,6 +27,9 @@ inline Bytes PhotoLikeJpeg(int width, int height) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 90, TRUE);
+  info.comp_info[0].h_samp_factor = lumaH;
+  info.comp_info[0].v_samp_factor = lumaV;
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
   std::uint32_t seed = 1;

@@ -3,7 +3,8 @@
 // 8192 x 8192 baseline JPEG. The hostile files are small crafted ones of each
 // kind that used to cost far more than their size; two more fill the work
 // budget with the costliest work a file can ask for, to show what the worst
-// accepted file costs.
+// accepted file costs. Two legitimate progressive files at the largest size
+// their scans allow show what those cost.
 //
 // Each decode runs in a child process of its own (this program again), so
 // that its peak memory is its own: the peak resident set during the decode
@@ -68,11 +69,16 @@ std::vector<Case> Cases() {
        [] { return UniformGif(8192, 8192, {{0, 0, 1, 1, 1, DISPOSE_PREVIOUS}}); }},
       {"GIF 1x1 screen, 20 frames 8192x8191 off it",
        [] { return UniformGif(1, 1, std::vector<UniformGifFrame>(20, {1, 1, 8192, 8191})); }},
+      {"GIF 1024x1024 screen, 80 frames of 1x1",
+       [] { return UniformGif(1024, 1024, std::vector<UniformGifFrame>(80, {0, 0, 1, 1})); }},
       {"GIF 100,000 frames of 1x1",
        [] { return UniformGif(1, 1, std::vector<UniformGifFrame>(100000, {0, 0, 1, 1})); }},
       {"BMP RLE8 8192x8192, no data",
        [] { return BmpFile(InfoHeader(8192, 8192, 8, 1, 2) + PaletteEntries({0, 0xFFFFFF}), {}); }},
       {"PCX 8192x8192, no data", [] { return PcxHeader(8192, 8192, 8, 3, 8192) + Bytes{0xC1, 7}; }},
+      // Legitimate progressive files as large as their scans let them be.
+      {"progressive 4:2:0 5792x5792 photo", [] { return PhotoLikeJpeg(5792, 5792, 2, 2, true); }},
+      {"progressive 4:4:4 4728x4728 photo", [] { return PhotoLikeJpeg(4728, 4728, 1, 1, true); }},
       // The costliest work per byte that fits the budget.
       {"budget: JPEG 2048x2048, 90 refinement scans", [] { return RefinementScans(2048, 2048, 90); }},
       {"budget: GIF 1x1 screen, 8192x5800 frames off it",

@@ -11,7 +11,7 @@ constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 }  // namespace
 
-Bytes DownloadUrl(const Text& url) {
+Bytes DownloadUrl(const Text& url, std::int64_t maxBodyBytes) {
   const Text target = url.substr(0, url.find('#'));
   if (target.empty()) return {};
 
@@ -58,7 +58,10 @@ Bytes DownloadUrl(const Text& url) {
   std::uint8_t buffer[65536];
   DWORD count = 0;
   while (InternetReadFile(request.Get(), buffer, sizeof buffer, &count) && count != 0) {
-    body.insert(body.end(), buffer, buffer + count);
+    // Nothing of a body that goes on past the limit is kept, so its last
+    // piece is not appended either (the block would grow for it).
+    if (count > maxBodyBytes - static_cast<std::int64_t>(body.size())) return {};
+    AppendWithinLimit(body, buffer, count, maxBodyBytes);
   }
   return body;
 }

@@ -1,5 +1,8 @@
 #pragma once
 // The platform's URL download: one plain HTTP GET into Bytes.
+#include <cstdint>
+
+#include "runtime/body_limit.h"
 #include "runtime/values.h"
 
 // Fetches an absolute "http://" or "https://" URL (cut before its first "#",
@@ -13,8 +16,10 @@
 // Wine ignores the connect time-out, so there a connection that is never
 // accepted lasts until the system gives up on it (about 2 minutes on Linux).
 // Empty Bytes for an empty or unusable URL and when opening, connecting or
-// sending fails; the bytes read so far when reading fails midway.
-Bytes DownloadUrl(const Text& url);
+// sending fails; the bytes read so far when reading fails midway. A body of
+// more than `maxBodyBytes` gives empty Bytes too: reading stops there, and
+// no picture comes in a larger file.
+Bytes DownloadUrl(const Text& url, std::int64_t maxBodyBytes = kMaxPictureFileBytes);
 
 // The waits above, in milliseconds.
 constexpr unsigned long kDownloadConnectTimeoutMs = 60000;

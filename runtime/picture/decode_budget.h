@@ -17,7 +17,10 @@ constexpr std::int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
 namespace work {
 // Each pass of a progressive JPEG's scan over one stored 8x8 block, whatever
 // the scan's data: a refinement scan that skips blocks in runs touches every
-// coefficient of every block for a few bits of data.
+// coefficient of every block for a few bits of data. Progressive JPEGs
+// therefore stop at fewer pixels: with libjpeg's usual scans at about 38
+// Mpixels in grey, 32 in colour sampled 4:2:0, 27 in 4:2:2, 21 in 4:4:4 and
+// 14 in CMYK.
 constexpr std::int64_t kJpegScanBlock = 16;
 // What every such scan costs besides its blocks: setting up its tables.
 constexpr std::int64_t kJpegScan = 1024;
@@ -31,16 +34,26 @@ constexpr std::int64_t kPcxBytesPerUnit = 8;
 }  // namespace work
 
 struct DecodeBudget {
-  // Room for the pixels of a picture at the size limit and the decoders'
-  // own buffers beside them.
+  // The pixels of all the picture's frames together.
+  std::int64_t pixelsLeft = kMaxPicturePixels;
+  // Memory: the frames' pixels, 4 bytes each, and all that the decoders
+  // hold beside them. Frames take at most 4 * kMaxPicturePixels of it, so at
+  // least 32 MiB always stays for the rest.
   std::int64_t bytesLeft = 4 * kMaxPicturePixels + (32LL << 20);
   // Half as much again as a baseline JPEG at the size limit needs.
   std::int64_t workLeft = kMaxPicturePixels * 3 / 2;
 
   // Takes `bytes` and `work` when both fit; otherwise takes nothing.
-  bool Charge(std::int64_t bytes, std::int64_t work) {
-    if (bytes < 0 || work < 0 || bytes > bytesLeft || work > workLeft) return false;
-    bytesLeft -= bytes;
+  bool Charge(std::int64_t bytes, std::int64_t work) { return ChargeFrame(0, bytes, work); }
+
+  // The same for a frame of `pixels` pixels: takes them, their memory and
+  // `bytes` more, and `work`, when all fit; otherwise takes nothing.
+  bool ChargeFrame(std::int64_t pixels, std::int64_t bytes, std::int64_t work) {
+    if (pixels < 0 || bytes < 0 || work < 0 || pixels > pixelsLeft || work > workLeft ||
+        bytes > bytesLeft - 4 * pixels)
+      return false;
+    pixelsLeft -= pixels;
+    bytesLeft -= 4 * pixels + bytes;
     workLeft -= work;
     return true;
   }

@@ -5,7 +5,7 @@
 
 Picture UnsetPicture(int width, int height, DecodeBudget* budget) {
   const std::int64_t pixels = std::int64_t{width} * height;
-  if (!budget->Charge(pixels * 4, pixels)) return {};
+  if (!budget->ChargeFrame(pixels, 0, pixels)) return {};
   Picture picture;
   picture.width = width;
   picture.height = height;

@@ -158,13 +158,13 @@ FrameResult DrawFrame(GifFileType* gif, const GraphicsControlBlock& control, Ani
   const bool restore = control.DisposalMode == DISPOSE_PREVIOUS;
 
   // Decoding takes time in proportion to the frame's size even where it lies
-  // off the screen; the frame's copy of the screen, its records and what it
-  // keeps for its disposal take memory.
-  const std::int64_t bytes = 4 * screenPixels + static_cast<std::int64_t>(sizeof(PictureFrame)) +
-                             image.Width + (restore ? 4 * area.Pixels() : 0);
+  // off the screen; the frame is a copy of the whole screen, and its records
+  // and what it keeps for its disposal take memory beside it.
+  const std::int64_t bytes = static_cast<std::int64_t>(sizeof(PictureFrame)) + image.Width +
+                             (restore ? 4 * area.Pixels() : 0);
   const std::int64_t work = std::int64_t{image.Width} * image.Height +
                             screenPixels / work::kGifScreenPixelsPerUnit + work::kGifFrame;
-  if (!animation->budget->Charge(bytes, work)) return FrameResult::kOverBudget;
+  if (!animation->budget->ChargeFrame(screenPixels, bytes, work)) return FrameResult::kOverBudget;
 
   std::array<std::uint32_t, 256> palette;
   palette.fill(kOpaqueBlack);

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
+
 #include "runtime/picture/picture.h"
 
 namespace fixtures {
@@ -319,6 +321,59 @@ inline Bytes RefinementScans(int width, int height, int scans) {
   const Bytes scan = JpegScan({1}, 1, 63, 1, 0, EndOfBandRuns(blocks));
   Bytes out = JpegHeader(true, width, height, {0x11});
   for (int i = 0; i < scans; ++i) out.insert(out.end(), scan.begin(), scan.end());
+  return out + kJpegEnd;
+}
+
+// `bits` zero bits, padded with ones to a whole byte: the entropy data of a
+// first DC scan of empty blocks (code "0" each) and of a DC refinement scan
+// (one raw bit each).
+inline Bytes ZeroBits(std::int64_t bits) {
+  Bytes out(static_cast<std::size_t>(bits / 8), 0);
+  if (bits % 8 != 0) out.push_back(static_cast<std::uint8_t>(0xFF >> (bits % 8)));
+  return out;
+}
+
+// The blocks a scan over the components at `indices` covers: a scan of one
+// component its own blocks, an interleaved scan whole MCUs.
+inline std::int64_t BlocksInScan(int width, int height, const std::vector<std::uint8_t>& samplings,
+                                 const std::vector<int>& indices) {
+  int maxH = 1, maxV = 1;
+  for (std::uint8_t s : samplings) maxH = std::max(maxH, s >> 4), maxV = std::max(maxV, s & 15);
+  auto up = [](std::int64_t a, std::int64_t b) { return (a + b - 1) / b; };
+  if (indices.size() == 1) {
+    const int h = samplings[indices[0]] >> 4, v = samplings[indices[0]] & 15;
+    return up(up(std::int64_t{width} * h, maxH), 8) * up(up(std::int64_t{height} * v, maxV), 8);
+  }
+  std::int64_t perMcu = 0;
+  for (int i : indices) perMcu += (samplings[i] >> 4) * (samplings[i] & 15);
+  return up(width, 8 * maxH) * up(height, 8 * maxV) * perMcu;
+}
+
+// A progressive picture of empty blocks (mid-grey) in the scans that
+// libjpeg's encoder writes for a progressive file of its kind (grey, YCbCr
+// or CMYK, by the number of samplings): jpeg_simple_progression's script,
+// taken from libjpeg itself. Written directly, so that a large one takes
+// no longer to make than its few bytes.
+inline Bytes SimpleProgression(int width, int height, const std::vector<std::uint8_t>& samplings) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  info.input_components = static_cast<int>(samplings.size());
+  info.in_color_space = samplings.size() == 1 ? JCS_GRAYSCALE : samplings.size() == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_simple_progression(&info);
+  Bytes out = JpegHeader(true, width, height, samplings);
+  for (int s = 0; s < info.num_scans; ++s) {
+    const jpeg_scan_info& scan = info.scan_info[s];
+    const std::vector<int> indices(scan.component_index, scan.component_index + scan.comps_in_scan);
+    std::vector<int> components;
+    for (int i : indices) components.push_back(i + 1);
+    const std::int64_t blocks = BlocksInScan(width, height, samplings, indices);
+    out = out + JpegScan(components, scan.Ss, scan.Se, scan.Ah, scan.Al,
+                         scan.Ss == 0 ? ZeroBits(blocks) : EndOfBandRuns(blocks));
+  }
+  jpeg_destroy_compress(&info);
   return out + kJpegEnd;
 }
 

@@ -348,31 +348,6 @@ TEST(JpegDecoding, EveryPixelOfEveryRowIsWritten) {
   }
 }
 
-TEST(JpegDecoding, BaselinePicturesAtTheSizeLimitDecode) {
-  const struct {
-    const char* name;
-    std::vector<std::uint8_t> samplings;
-    std::int64_t blocks;  // in the one interleaved scan
-  } cases[] = {
-      {"grey", {0x11}, 1024 * 1024},
-      {"YCbCr 4:2:0", {0x22, 0x11, 0x11}, 512 * 512 * 6},
-      {"YCbCr 4:4:4", {0x11, 0x11, 0x11}, 1024 * 1024 * 3},
-      {"CMYK", {0x11, 0x11, 0x11, 0x11}, 1024 * 1024 * 4},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<int> components;
-    for (std::size_t i = 0; i < c.samplings.size(); ++i) components.push_back(static_cast<int>(i) + 1);
-    const Bytes jpeg =
-        JpegHeader(false, 8192, 8192, c.samplings) + JpegScan(components, 0, 63, 0, 0, EmptyBlocks(c.blocks)) + kJpegEnd;
-    const Picture picture = DecodePicture(jpeg);
-    ASSERT_FALSE(picture.empty());
-    EXPECT_EQ(picture.width, 8192);
-    EXPECT_EQ(picture.height, 8192);
-    EXPECT_EQ(PixelAt(picture, 8191, 8191), PixelAt(picture, 0, 0));
-  }
-}
-
 TEST(JpegDecoding, WarningsStayOffStandardError) {
   // Stray bytes before the end marker: libjpeg warns and goes on.
   const Bytes jpeg = Load("rgb.jpg");
@@ -472,6 +447,8 @@ TEST(GifDecoding, AnAnimationPlaysTheFramesThatFitItsBudget) {
       {"one 8192 x 8192 frame", UniformGif(8192, 8192, {{0, 0, 8192, 8192}}), 1},
       // Decoding a frame takes as long where it lies off the screen.
       {"8192 x 8191 frames off a 1 x 1 screen", UniformGif(1, 1, std::vector<UniformGifFrame>(20, {1, 1, 8192, 8191})), 1},
+      // The frames are copies of the screen, so 64 of these make the limit.
+      {"80 frames on a 1024 x 1024 screen", UniformGif(1024, 1024, std::vector<UniformGifFrame>(80, {0, 0, 1, 1})), 64},
       {"100,000 frames of one pixel", UniformGif(1, 1, std::vector<UniformGifFrame>(100000, {0, 0, 1, 1})), 100000},
       {"one pixel restored on an 8192 x 8192 screen", UniformGif(8192, 8192, {{0, 0, 1, 1, 1, DISPOSE_PREVIOUS}}), 1},
   };

@@ -49,6 +49,23 @@ TEST(DownloadUrl, ReturnsTheBodyAsReceived) {
   }
 }
 
+// A body must not grow until memory runs out: one longer than the limit
+// gives nothing, as a failed download does, however long the server goes on.
+TEST(DownloadUrl, ABodyOverTheLimitGivesEmptyBytes) {
+  constexpr std::int64_t kLimit = 100000;
+  const std::string whole(kLimit, 'x');
+  const std::vector<ReplyCase> cases = {
+      {"exactly the limit", Reply(HttpReply("HTTP/1.1 200 OK", "", whole)), whole},
+      {"one byte more", Reply(HttpReply("HTTP/1.1 200 OK", "", whole + "x")), ""},
+      {"a body without end", EndlessReply("HTTP/1.0 200 OK\r\n\r\n", std::string(4096, 'x')), ""},
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.reply);
+    EXPECT_EQ(DownloadUrl(server.Url("/x"), kLimit), ToBytes(c.expected));
+  }
+}
+
 TEST(DownloadUrl, FollowsRedirects) {
   LoopbackServer server([](const std::string& request) {
     if (request.rfind("GET /old ", 0) == 0) {

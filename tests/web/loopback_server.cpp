@@ -49,6 +49,14 @@ ScriptedReply ReplyEndingLate(std::string bytes, size_t lastPieceSize, int delay
   return reply;
 }
 
+ScriptedReply EndlessReply(const std::string& head, const std::string& body) {
+  ScriptedReply reply;
+  reply.bytes = head + body;
+  reply.endless = true;
+  reply.repeatFrom = head.size();
+  return reply;
+}
+
 ScriptedReply SilentReply() {
   ScriptedReply reply;
   reply.silent = true;
@@ -250,7 +258,9 @@ void LoopbackServer::Step(std::vector<Connection>& connections) {
     if (!closed && c.answered && !c.reply.silent && !c.sendingDone &&
         FD_ISSET(c.socket, &writable)) {
       closed = !SendDue(c, now);
-      if (c.sent == c.reply.bytes.size()) {
+      if (c.sent == c.reply.bytes.size() && c.reply.endless) {
+        c.sent = c.reply.repeatFrom;
+      } else if (c.sent == c.reply.bytes.size()) {
         // Half-close and let the peer close first, so nothing unread turns
         // our close into a reset that could cut off the reply in flight.
         shutdown(c.socket, SD_SEND);

@@ -22,6 +22,8 @@ struct ScriptedReply {
   bool silent = false;     // never answers and never closes (see SilentReply)
   size_t lastPieceSize = 0;  // these last bytes go out on their own,
   int lastPieceDelayMs = 0;  // this long after the rest
+  bool endless = false;    // sends the bytes from `repeatFrom` on again and
+  size_t repeatFrom = 0;   // again until the client closes (see EndlessReply)
 };
 
 // Chooses the reply for a request once its headers (and a body announced by
@@ -35,6 +37,9 @@ ScriptedReply Reply(std::string bytes, size_t chunkSize = 0, int delayMs = 0);
 // A reply whose last `lastPieceSize` bytes follow the rest after a pause of
 // `delayMs`: the end of a body that comes late.
 ScriptedReply ReplyEndingLate(std::string bytes, size_t lastPieceSize, int delayMs);
+// `head`, then `body` over and over until the client closes the connection:
+// a reply without end.
+ScriptedReply EndlessReply(const std::string& head, const std::string& body);
 // A reply that never comes: the server keeps the connection open until
 // CloseConnections, even after the client has closed its end, so that a
 // client that gives up can only do so by its own time-outs.

@@ -92,10 +92,11 @@ bool OpenRequest(const Request& request, const Bytes& proxy, WorkerHandles& hand
   return static_cast<bool>(handles.request);
 }
 
-// Sends the request and reads the whole body into `body`; false when the
-// request was given up meanwhile.
+// Sends the request and reads the whole body into `body`, or its first
+// `maxBodyBytes` and `cut` when it is longer; false when the request was
+// given up meanwhile.
 bool Exchange(HINTERNET handle, const Request& request, const Bytes& postBody,
-              FileNumber file, Bytes& body) {
+              FileNumber file, std::int64_t maxBodyBytes, Bytes& body, bool& cut) {
   const Text headers = CompleteHeaderBlock(request.headers, request.url, request.method,
                                            GetBytesLength(postBody), request.cookies);
   const bool post = request.method == "POST";
@@ -115,7 +116,8 @@ bool Exchange(HINTERNET handle, const Request& request, const Bytes& postBody,
     CallDeclaredFunction<BOOL(HINTERNET, LPVOID, DWORD, LPDWORD)>(kInternetReadFile, handle,
                                                                    chunk, kChunkSize, &count);
     if (count == 0) return true;
-    body.insert(body.end(), chunk, chunk + count);
+    cut = !AppendWithinLimit(body, chunk, count, maxBodyBytes);
+    if (cut) return true;
   }
 }
 
@@ -151,7 +153,7 @@ DWORD WINAPI WebRequestWorkerEntry(LPVOID fileNumber) {
   return 0;
 }
 
-void WebRequestWorker(FileNumber file) {
+void WebRequestWorker(FileNumber file, std::int64_t maxBodyBytes) {
   RequestSlots slots(kRequestSlotCount);
   if (!SeekToFileStart(file) || !ReadData(file, slots)) return;
   std::vector<Bytes> timeout(1);
@@ -171,8 +173,9 @@ void WebRequestWorker(FileNumber file) {
   }
   LimitNetworkWaits(handles.request.Get(), timeoutMs);
 
-  if (!Exchange(handles.request.Get(), request, slots[SlotPostBody], file,
-                slots[SlotUrlThenBody])) {
+  bool cut = false;
+  if (!Exchange(handles.request.Get(), request, slots[SlotPostBody], file, maxBodyBytes,
+                slots[SlotUrlThenBody], cut)) {
     return;
   }
   const Text rawHeaders = QueryRawHeaders(handles.request.Get());
@@ -180,9 +183,10 @@ void WebRequestWorker(FileNumber file) {
   handles.CloseAll();
 
   // The last read may have begun before the request was given up and ended
-  // after it: a reply nobody waits for any more stores no cookie.
+  // after it: a reply nobody waits for any more stores no cookie. Nor does
+  // a reply cut off at the limit, which was not taken whole.
   if (Abandoned(file)) return;
-  const CookieHarvest harvest = HarvestCookies(rawHeaders);
+  const CookieHarvest harvest = cut ? CookieHarvest{} : HarvestCookies(rawHeaders);
   StoreCookies(UrlHost(request.url), harvest.cookies);
   slots[SlotMethodThenCookies] = ToBytes(harvest.receivedCookies);
   WriteBack(file, slots);

@@ -6,11 +6,18 @@
 // cookies it stores in WinINet's store.
 #include <windows.h>
 
+#include <cstdint>
+
+#include "runtime/body_limit.h"
 #include "runtime/memory_file.h"
 
 // The thread start routine; its parameter is the request's FileNumber.
 DWORD WINAPI WebRequestWorkerEntry(LPVOID fileNumber);
 
 // The exchange itself. Leaves the file untouched when its slots cannot be
-// read or when the waiting request has been abandoned.
-void WebRequestWorker(FileNumber file);
+// read or when the waiting request has been abandoned. A body of more than
+// `maxBodyBytes` ends there, as a read that fails does: what came up to the
+// limit is the body, and the worker neither stores the reply's cookies nor
+// gives them back (WinINet itself still keeps them when the request went
+// without the caller's cookies, as it does with every such reply).
+void WebRequestWorker(FileNumber file, std::int64_t maxBodyBytes = kMaxPictureFileBytes);

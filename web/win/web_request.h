@@ -36,7 +36,11 @@ Bytes TimeoutReply();
 // that is empty after trimming spaces gives empty Bytes at once; one that
 // starts with neither "http://" nor "https://" gets "http://" put in front,
 // in `url` too. Every failure gives empty Bytes, and a timeout TimeoutReply.
-// The out-parameters are written only when a reply was read back.
+// The out-parameters are written only when a reply was read back. A body
+// longer than the largest picture file (kMaxPictureFileBytes) ends there,
+// as a read that fails does: the reply is what came up to it, and the
+// request neither gives back nor stores its cookies (WinINet keeps them by
+// itself when the request carries no cookies of the caller's).
 //
 // The wait restarts in full at every wake-up, so input arriving just before
 // the time is up can stretch a call to almost twice the wait. A worker still
