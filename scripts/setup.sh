@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine (as root) for building and testing: the packages,
-# the zh_CN.UTF-8 locale (Wine's ANSI code page follows it) and the third-party
+# the zh_CN.UTF-8 locale (Wine's ANSI code page follows it), the binfmt_misc
+# entry through which qemu-i386 runs 32-bit Wine, and the third-party
 # libraries cross-built for both Windows targets and for 32-bit Linux.
 # Idempotent: what is already there is skipped, so a second run takes seconds.
 #
@@ -21,7 +22,16 @@ packages=(
   fonts-wqy-microhei nasm cmake ninja-build googletest libgtest-dev
   libjpeg62-turbo-dev libgif-dev imagemagick dpkg-dev xz-utils g++ make
   unicode-data bzip2 fonts-wine python3 g++-multilib qemu-user fonts-arphic-uming
+  qemu-user-static wine32:i386 wine32-preloader:i386
 )
+
+enable_i386() {
+  # wine32 is an i386 package: once the architecture is added, install_packages
+  # finds it missing and updates the package lists first.
+  dpkg --print-foreign-architectures | grep -qx i386 && return
+  log "adding the i386 architecture"
+  dpkg --add-architecture i386
+}
 
 install_packages() {
   local missing=()
@@ -75,6 +85,32 @@ fetch_source() {
   compgen -G "$deps/src/$name-*/" | head -n 1
 }
 
+# This kernel cannot execute 32-bit x86 code, so Wine's 32-bit loader runs
+# under qemu-i386 through a binfmt_misc entry. The entry is left switched off:
+# while it is on, every new 64-bit Wine prefix also sets up its 32-bit half,
+# under emulation. The 32-bit test stage switches it on for its run
+# (scripts/wine32-env.sh). Where binfmt_misc cannot be had, that stage fails;
+# the rest of the set-up goes on.
+register_qemu_i386() {
+  local dir=/proc/sys/fs/binfmt_misc
+  if [[ ! -e $dir/register ]] && ! mount -t binfmt_misc binfmt_misc "$dir" 2>/dev/null; then
+    log "WARNING: binfmt_misc cannot be mounted: the 32-bit Windows tests cannot run"
+    return 0
+  fi
+  [[ -e $dir/qemu-i386 ]] && return
+  log "registering qemu-i386 for 32-bit x86 programs (switched off)"
+  # 32-bit x86 ELF programs and shared objects. Flag F: the interpreter is
+  # opened now, so it serves in any mount namespace.
+  local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  if ! printf ':qemu-i386:M::%s:%s:/usr/bin/qemu-i386-static:F' "$magic" "$mask" \
+      2>/dev/null >"$dir/register"; then
+    log "WARNING: the qemu-i386 entry cannot be registered: the 32-bit Windows tests cannot run"
+    return 0
+  fi
+  echo 0 >"$dir/qemu-i386"
+}
+
 build_googletest() {
   local t=$1; local prefix="$deps/$t"
   [[ -f $prefix/lib/libgtest.a && -f $prefix/lib/libgmock.a ]] && return
@@ -118,12 +154,15 @@ build_giflib() {
   cp "$src/gif_lib.h" "$prefix/include/"
 }
 
+enable_i386
 install_packages
 generate_locale
+register_qemu_i386
 for t in "${targets[@]}"; do
   build_libjpeg "$t"
   build_giflib "$t"
 done
-build_googletest x86_64-w64-mingw32
-build_googletest i686-linux-gnu
+for t in "${targets[@]}"; do
+  build_googletest "$t"
+done
 log "ready: $deps"

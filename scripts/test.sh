@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds both Windows targets, the native sanitizer build and the 32-bit
 # Linux build, then runs every test: the native ones directly, the 32-bit
-# ones under qemu-i386, the Windows ones under wine64 with a private prefix,
-# the zh_CN.UTF-8 locale (code page 936) and a headless X server.
+# Linux ones under qemu-i386, the Windows ones under wine64 with a private
+# prefix, the zh_CN.UTF-8 locale (code page 936) and a headless X server,
+# then the 32-bit Windows ones under Wine's 32-bit loader, run by qemu-i386.
 # Installs what it needs first (scripts/setup.sh).
 #
 # Usage: scripts/test.sh            (build root: $BUILD_DIR, default ./build)
-# Extra arguments go to both ctest runs, e.g. -R Memory.
+# Extra arguments go to every ctest run, e.g. -R Memory.
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,11 +18,48 @@ deps_dir=${SIGN_DEPS_DIR:-$build_root/deps}
 
 bash "$repo/scripts/setup.sh" "$build_root" || exit 1
 source "$repo/scripts/wine-env.sh"
+source "$repo/scripts/wine32-env.sh"
 
+# What qemu-i386 cannot carry of the 32-bit Windows tests. Two limits of the
+# emulation, shown with small programs without any of our code: once a
+# second thread has existed, a signal in the main thread crashes the process
+# or hangs it (qemu-i386 7.2 keeps one table of thread-local segment slots
+# for all threads, and 32-bit Wine reloads its thread block's selector in
+# every signal handler), so WinINet, request workers and loopback server
+# threads cannot run; and blocks of 48 MB and more cannot be allocated.
+# Every test not named here runs: a new test that starts threads fails
+# there, loudly, until it is named with its reason.
+#
+# Whole tests, by ctest name, with the reason.
+wine32_tests_not_run=(
+  "download_url_test: WinINet, and the loopback server's thread"
+  "web_request_test: the request's worker thread, WinINet, the loopback server's thread"
+  "web_request_abandon_test: request worker threads, WinINet, the loopback server's thread"
+  "web_request_cookies_test: the request's worker thread, WinINet, the loopback server's thread"
+  "web_request_wait_test: request worker threads, WinINet, the loopback server's thread"
+  "web_request_body_limit_test: WinINet, the loopback server's thread"
+  "generate_e2e: the program's request worker thread and WinINet"
+)
+# Cases left out of tests that run, by program and GoogleTest name, with
+# the reason.
+wine32_cases_not_run=(
+  "declared_function_test DeclaredFunction.ThreadsResolvingAtOnceAllGetTheSameAddress: eight threads"
+  "memory_file_test MemoryFile.LargeElementRoundTrip: a 64 MB element"
+  "memory_file_test MemoryFile.ConcurrentFilesStayIntact: threads"
+  "picture_test BmpDecoding.RunLengthCodesThatEndAtOnceLeaveEvenTheLargestPictureTransparent: a 64-Mpixel picture"
+  "picture_test GifDecoding.AnAnimationPlaysTheFramesThatFitItsBudget: screens of 64 Mpixels in all"
+  "jpeg_size_limit_test JpegDecoding.BaselinePicturesAtTheSizeLimitDecode: 64-Mpixel pictures"
+  "jpeg_size_limit_test JpegDecoding.ProgressivePicturesAtTheirLimitDecode: pictures of 14 to 38 Mpixels"
+  "gui_process_test Cases/RuntimeErrorReport.ShowsTheReportThenEndsWithMinusOneWithoutEndRoutine/out_of_memory_threads: the fixture's threads"
+)
+
+# Configures a build directory once, and again whenever its options change.
 configure_and_build() {
   local dir=$1; shift
-  if [[ ! -f $dir/build.ninja ]]; then
+  local options="$deps_dir $*"
+  if [[ ! -f $dir/build.ninja || $(cat "$dir/.sign-options" 2>/dev/null) != "$options" ]]; then
     cmake -S "$repo" -B "$dir" -G Ninja -Wno-dev -DSIGN_DEPS_DIR="$deps_dir" "$@" >/dev/null || return 1
+    printf '%s' "$options" >"$dir/.sign-options"
   fi
   # -k 0: a target that fails to build does not keep the others from being
   # built and tested; the run still fails at the end.
@@ -39,8 +77,9 @@ configure_and_build "$build_root/i686-linux" -DCMAKE_BUILD_TYPE=Release -DSIGN_S
 configure_and_build "$build_root/x86_64" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-x86_64-w64-mingw32.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-exec" || build_failed=1
-configure_and_build "$build_root/i686" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake" || build_failed=1
+configure_and_build "$build_root/i686" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine32-exec" || build_failed=1
 
 summary_passed=0
 summary_failed=0
@@ -70,6 +109,45 @@ echo "== Windows tests under Wine"
 wine_session_start "$build_root"
 run_ctest "$build_root/x86_64" "$@"
 wine_session_stop
+
+echo "== 32-bit Windows tests under Wine's 32-bit loader (qemu-i386)"
+run_wine32_tests() {
+  local entry name program not_run=() filters=()
+  local -A cases=()
+  echo "not run here (the 64-bit stage runs them):"
+  for entry in "${wine32_tests_not_run[@]}"; do
+    echo "  $entry"
+    not_run+=("${entry%%:*}")
+  done
+  for entry in "${wine32_cases_not_run[@]}"; do
+    echo "  $entry"
+    name=${entry%%:*}
+    program=${name%% *}
+    cases[$program]+="${cases[$program]:+:}${name#* }"
+  done
+  # One GoogleTest filter a program, handed to it by scripts/wine32-exec.
+  for program in "${!cases[@]}"; do filters+=("$program=-${cases[$program]}"); done
+  export SIGN_WINE32_GTEST_FILTERS="${filters[*]}"
+
+  # The caller's own -E joins the names above.
+  local exclude args=()
+  exclude="^($(IFS='|'; echo "${not_run[*]}"))\$"
+  while (($#)); do
+    if [[ $1 == -E || $1 == --exclude-regex ]] && (($# > 1)); then
+      exclude+="|$2"; shift 2
+    else
+      args+=("$1"); shift
+    fi
+  done
+  if ! wine32_session_start "$build_root"; then
+    echo "the 32-bit Windows tests cannot run on this machine: counted as a failure"
+    summary_failed=$((summary_failed + 1))
+    return
+  fi
+  run_ctest "$build_root/i686" "${args[@]}" -E "$exclude"
+  wine32_session_stop
+}
+run_wine32_tests "$@"
 
 echo "programs: $(cd "$build_root" && ls x86_64/app/*.exe i686/app/*.exe 2>/dev/null | tr '\n' ' ')"
 if ((build_failed)); then

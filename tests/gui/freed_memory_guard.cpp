@@ -9,8 +9,14 @@
 namespace {
 
 constexpr std::size_t kPage = 4096;
-constexpr std::size_t kRegionPages = 256 * 1024;  // 1 GiB of address space
-constexpr std::size_t kHeader = 16;                // page count, keeps 16-byte alignment
+// 32 MiB of address space: far more pages than a scenario takes (a few
+// hundred), and few enough to be reserved in a 32-bit process, also under
+// qemu-i386.
+constexpr std::size_t kRegionPages = 8 * 1024;
+constexpr std::size_t kHeader = 16;  // page count, keeps 16-byte alignment
+// The exit code when the guard cannot give a block pages of its own: the
+// scenario would go on unguarded.
+constexpr UINT kGuardFailed = 0xE0000F0F;
 
 std::atomic<char*> region{nullptr};
 std::atomic<std::size_t> pagesUsed{0};
@@ -20,15 +26,22 @@ bool InRegion(const void* p) {
   return base && p >= base && p < base + kRegionPages * kPage;
 }
 
-// Pages of their own for one block; null when the region is used up.
+[[noreturn]] void EndUnguarded() {
+  TerminateProcess(GetCurrentProcess(), kGuardFailed);
+  for (;;) {
+  }
+}
+
+// Pages of their own for one block; null before GuardFreedMemory().
 void* GuardedAllocate(std::size_t size) {
   char* base = region.load();
-  if (!base || size > kRegionPages * kPage) return nullptr;
+  if (!base) return nullptr;
+  if (size > kRegionPages * kPage) EndUnguarded();
   const std::size_t pages = (size + kHeader + kPage - 1) / kPage;
   const std::size_t first = pagesUsed.fetch_add(pages);
-  if (first + pages > kRegionPages) return nullptr;
+  if (first + pages > kRegionPages) EndUnguarded();
   char* start = base + first * kPage;
-  if (!VirtualAlloc(start, pages * kPage, MEM_COMMIT, PAGE_READWRITE)) return nullptr;
+  if (!VirtualAlloc(start, pages * kPage, MEM_COMMIT, PAGE_READWRITE)) EndUnguarded();
   *reinterpret_cast<std::size_t*>(start) = pages;
   return start + kHeader;
 }
@@ -53,17 +66,20 @@ void* Allocate(std::size_t size) {
   }
 }
 
+// A fault ends the process with its exception code at once: Wine would
+// start its debugger and keep the process waiting.
+LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS* fault) {
+  TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 }  // namespace
 
 void GuardFreedMemory() {
   if (region.load()) return;
   region = static_cast<char*>(VirtualAlloc(nullptr, kRegionPages * kPage, MEM_RESERVE, PAGE_NOACCESS));
-  // A fault ends the process with its exception code at once: Wine would
-  // start its debugger and keep the process waiting.
-  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* fault) -> LONG {
-    TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-  });
+  if (!region.load()) EndUnguarded();
+  SetUnhandledExceptionFilter(EndWithExceptionCode);
 }
 
 void* operator new(std::size_t size) { return Allocate(size); }

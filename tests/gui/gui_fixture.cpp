@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -26,6 +27,9 @@ namespace {
 
 std::string logPath;
 std::string stopPath;
+
+// More than the address space of a 32-bit or a 64-bit process.
+constexpr std::size_t kImpossibleSize = std::numeric_limits<std::size_t>::max();
 
 void AppendToLog(const std::string& line) {
   if (std::FILE* file = std::fopen(logPath.c_str(), "ab")) {
@@ -70,6 +74,16 @@ void PointAtPictureButton() {
   SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
+// Every 100 ms while the showcase is up: the hover look, then "ready" for the
+// screenshot, then the end once the stop file exists.
+void CALLBACK ShowcaseTick(HWND, UINT, UINT_PTR, DWORD) {
+  static int ticks = 0;
+  if (++ticks == 5) PointAtPictureButton();
+  if (ticks == 10) AppendToLog("ready");
+  if (GetFileAttributesA(stopPath.c_str()) != INVALID_FILE_ATTRIBUTES || ticks > 600)
+    PostQuitMessage(0);
+}
+
 // Loads the main window and the showcase, then closes them once the stop
 // file exists.
 int ShowcaseScenario() {
@@ -95,13 +109,7 @@ int ShowcaseScenario() {
   HWND showcase = FindWindowA("SignWindow", "图片格式");
   SetWindowPos(main, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(showcase, nullptr, 420, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-    static int ticks = 0;
-    if (++ticks == 5) PointAtPictureButton();
-    if (ticks == 10) AppendToLog("ready");
-    if (GetFileAttributesA(stopPath.c_str()) != INVALID_FILE_ATTRIBUTES || ticks > 600)
-      PostQuitMessage(0);
-  });
+  SetTimer(nullptr, 0, 100, ShowcaseTick);
   RunMessageLoop();
   return 0;
 }
@@ -141,7 +149,7 @@ int Entry(const std::string& scenario) {
     });
   if (scenario == "out-of-memory")
     return StartAndLoop([] {
-      void* block = ::operator new(std::size_t(1) << 60);
+      void* block = ::operator new(kImpossibleSize);
       ::operator delete(block);
       AppendToLog("allocated");
     });
@@ -152,7 +160,7 @@ int Entry(const std::string& scenario) {
       for (int i = 0; i < 8; ++i) {
         std::thread([] {
           while (!go) std::this_thread::yield();
-          void* block = ::operator new(std::size_t(1) << 60);
+          void* block = ::operator new(kImpossibleSize);
           ::operator delete(block);
           AppendToLog("allocated");
         }).detach();

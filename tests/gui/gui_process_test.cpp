@@ -41,6 +41,28 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+struct WindowSearch {
+  DWORD process;
+  const char* className;
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM data) {
+  auto* s = reinterpret_cast<WindowSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  char name[64] = {}, text[256] = {};
+  GetClassNameA(hwnd, name, sizeof(name));
+  GetWindowTextA(hwnd, text, sizeof(text));
+  if (process == s->process && IsWindowVisible(hwnd) && strcmp(name, s->className) == 0 &&
+      strcmp(text, s->caption) == 0) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The fixture process; killed when a test leaves it running.
 class Fixture {
  public:
@@ -81,30 +103,10 @@ class Fixture {
 
   // A visible top-level window of the fixture with that class and caption.
   HWND WaitForWindow(const char* className, const char* caption) const {
-    struct Search {
-      DWORD process;
-      const char* className;
-      const char* caption;
-      HWND found;
-    } search = {id(), className, caption, nullptr};
+    WindowSearch search = {id(), className, caption, nullptr};
     const DWORD start = GetTickCount();
     while (!search.found && GetTickCount() - start < kTimeLimitMs) {
-      EnumWindows(
-          [](HWND hwnd, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD process = 0;
-            GetWindowThreadProcessId(hwnd, &process);
-            char name[64] = {}, text[256] = {};
-            GetClassNameA(hwnd, name, sizeof(name));
-            GetWindowTextA(hwnd, text, sizeof(text));
-            if (process == s->process && IsWindowVisible(hwnd) && strcmp(name, s->className) == 0 &&
-                strcmp(text, s->caption) == 0) {
-              s->found = hwnd;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&search));
+      EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
       if (!search.found) Sleep(20);
     }
     return search.found;

@@ -47,47 +47,53 @@ std::string ClassOf(HWND hwnd) {
   return name;
 }
 
+namespace {
+
+struct TopWindowSearch {
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM data) {
+  auto* s = reinterpret_cast<TopWindowSearch*>(data);
+  if (ClassOf(hwnd) == "SignWindow" && TextOf(hwnd) == s->caption) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 HWND TopWindow(const char* caption) {
-  struct Search {
-    const char* caption;
-    HWND found;
-  } search = {caption, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (ClassOf(hwnd) == "SignWindow" && TextOf(hwnd) == s->caption) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TopWindowSearch search = {caption, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchTopWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
 namespace {
 
+struct ChildSearch {
+  const char* className;
+  const std::string* text;
+  HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND hwnd, LPARAM data) {
+  auto* s = reinterpret_cast<ChildSearch*>(data);
+  if (lstrcmpiA(ClassOf(hwnd).c_str(), s->className) == 0 &&
+      (!s->text || TextOf(hwnd) == *s->text)) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The first control below `parent` of that class (case aside) and, when
 // `text` is given, that text.
 HWND FindChild(HWND parent, const char* className, const std::string* text) {
-  struct Search {
-    const char* className;
-    const std::string* text;
-    HWND found;
-  } search = {className, text, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (lstrcmpiA(ClassOf(hwnd).c_str(), s->className) == 0 &&
-            (!s->text || TextOf(hwnd) == *s->text)) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ChildSearch search = {className, text, nullptr};
+  EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

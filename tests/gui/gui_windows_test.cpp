@@ -249,25 +249,31 @@ TEST_F(Gui, WriteBytesToFileWritesIntoAFileHeldOpenOnlyWhenItsHolderSharesWritin
   if (temporary != INVALID_HANDLE_VALUE) FindClose(temporary);
 }
 
+// What the timer below saw of the message box before cancelling it.
+struct SeenMessageBox {
+  HWND box = nullptr;
+  HWND owner = nullptr;
+  char text[128] = {};
+  bool hasCancel = false;
+};
+SeenMessageBox seenMessageBox;
+
+void CALLBACK InspectAndCancelMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowA("#32770", "提示框标题");
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  SeenMessageBox& seen = seenMessageBox;
+  seen.box = box;
+  seen.owner = GetWindow(box, GW_OWNER);
+  GetDlgItemTextA(box, 0xFFFF, seen.text, sizeof(seen.text));
+  seen.hasCancel = GetDlgItem(box, IDCANCEL) != nullptr;
+  PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+}
+
 TEST_F(Gui, MessageBoxHasNoOwnerAndTheTextCaptionAndButtonsGiven) {
-  struct Seen {
-    HWND box = nullptr;
-    HWND owner = nullptr;
-    char text[128] = {};
-    bool hasCancel = false;
-  };
-  static Seen seen;
-  seen = Seen();
-  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND box = FindWindowA("#32770", "提示框标题");
-    if (!box) return;
-    KillTimer(nullptr, timer);
-    seen.box = box;
-    seen.owner = GetWindow(box, GW_OWNER);
-    GetDlgItemTextA(box, 0xFFFF, seen.text, sizeof(seen.text));
-    seen.hasCancel = GetDlgItem(box, IDCANCEL) != nullptr;
-    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-  });
+  const SeenMessageBox& seen = seenMessageBox;
+  seenMessageBox = SeenMessageBox();
+  SetTimer(nullptr, 0, 50, InspectAndCancelMessageBox);
   EXPECT_EQ(ShowMessageBox("图片已经保存", MB_OKCANCEL | MB_ICONINFORMATION, "提示框标题"), IDCANCEL);
   EXPECT_NE(seen.box, nullptr);
   EXPECT_EQ(seen.owner, nullptr);
@@ -275,17 +281,19 @@ TEST_F(Gui, MessageBoxHasNoOwnerAndTheTextCaptionAndButtonsGiven) {
   EXPECT_TRUE(seen.hasCancel);
 }
 
+void CALLBACK ConfirmMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (HWND box = FindWindowA("#32770", "确认")) {
+    KillTimer(nullptr, timer);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+}
+
 TEST_F(Gui, AfterAMessageBoxTheWindowThatWasActiveIsActiveAgain) {
   ClosesAtEnd closes{"GUI测试主窗口"};
   ASSERT_TRUE(LoadWindow(Main));
   HWND main = TopWindow("GUI测试主窗口");
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == main; }));
-  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
-    if (HWND box = FindWindowA("#32770", "确认")) {
-      KillTimer(nullptr, timer);
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
-  });
+  SetTimer(nullptr, 0, 50, ConfirmMessageBox);
   EXPECT_EQ(ShowMessageBox("已保存", MB_ICONINFORMATION, "确认"), IDOK);
   PumpMessages();
   EXPECT_EQ(GetActiveWindow(), main);

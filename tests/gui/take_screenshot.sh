@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Shows the GUI fixture's main window and picture showcase under Wine and
 # saves a screenshot of the X screen for a person to look at.
-# Usage: take_screenshot.sh <gui_fixture.exe> <output.png>
-# Runs inside the Wine session of scripts/test.sh (WINEPREFIX, DISPLAY).
+# Usage: take_screenshot.sh <runner> <gui_fixture.exe> <output.png>
+# The runner is scripts/wine-exec or scripts/wine32-exec, as the fixture's
+# build. Runs inside the Wine session of scripts/test.sh (WINEPREFIX, DISPLAY).
 set -u
-fixture=$1
-output=$2
+runner=$1
+fixture=$2
+output=$3
 mkdir -p "$(dirname "$output")"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-timeout -k 5 60 /usr/lib/wine/wine64 "$fixture" showcase "Z:$work/log" "Z:$work/stop" \
+WINE_TIMEOUT=60 "$runner" "$fixture" showcase "Z:$work/log" "Z:$work/stop" \
   >/dev/null 2>&1 </dev/null &
 pid=$!
 for _ in $(seq 300); do

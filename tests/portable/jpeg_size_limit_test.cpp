@@ -41,24 +41,33 @@ TEST(JpegDecoding, BaselinePicturesAtTheSizeLimitDecode) {
 // Each scan of a progressive file passes over every block of the picture,
 // so with the scans that libjpeg writes these stop at fewer pixels: the
 // largest square that decodes, and one pixel wider and higher, refused.
-TEST(JpegDecoding, ProgressivePicturesStopWhereTheirScansUseUpTheWork) {
-  const struct {
-    const char* name;
-    std::vector<std::uint8_t> samplings;
-    int largest;
-  } cases[] = {
-      {"grey, about 38 Mpixels", {0x11}, 6344},
-      {"YCbCr 4:2:0, about 32 Mpixels", {0x22, 0x11, 0x11}, 5792},
-      {"YCbCr 4:2:2, about 27 Mpixels", {0x21, 0x11, 0x11}, 5360},
-      {"YCbCr 4:4:4, about 21 Mpixels", {0x11, 0x11, 0x11}, 4728},
-      {"CMYK, about 14 Mpixels", {0x11, 0x11, 0x11, 0x11}, 3790},
-  };
-  for (const auto& c : cases) {
+struct ProgressiveLimit {
+  const char* name;
+  std::vector<std::uint8_t> samplings;
+  int largest;
+};
+const ProgressiveLimit kProgressiveLimits[] = {
+    {"grey, about 38 Mpixels", {0x11}, 6344},
+    {"YCbCr 4:2:0, about 32 Mpixels", {0x22, 0x11, 0x11}, 5792},
+    {"YCbCr 4:2:2, about 27 Mpixels", {0x21, 0x11, 0x11}, 5360},
+    {"YCbCr 4:4:4, about 21 Mpixels", {0x11, 0x11, 0x11}, 4728},
+    {"CMYK, about 14 Mpixels", {0x11, 0x11, 0x11, 0x11}, 3790},
+};
+
+TEST(JpegDecoding, ProgressivePicturesAtTheirLimitDecode) {
+  for (const ProgressiveLimit& c : kProgressiveLimits) {
     SCOPED_TRACE(c.name);
     const Picture picture = DecodePicture(SimpleProgression(c.largest, c.largest, c.samplings));
     ASSERT_FALSE(picture.empty());
     EXPECT_EQ(picture.width, c.largest);
     EXPECT_EQ(PixelAt(picture, c.largest - 1, c.largest - 1), PixelAt(picture, 0, 0));
+  }
+}
+
+// Refused before any pixel is decoded or any memory taken for them.
+TEST(JpegDecoding, ProgressivePicturesJustPastTheirLimitAreRefused) {
+  for (const ProgressiveLimit& c : kProgressiveLimits) {
+    SCOPED_TRACE(c.name);
     EXPECT_TRUE(DecodePicture(SimpleProgression(c.largest + 1, c.largest + 1, c.samplings)).empty());
   }
 }

@@ -178,15 +178,10 @@ TEST(BmpDecoding, RunLengthEncoded) {
   const Pixels expected4 = {kRed, kGreen, kRed, kGreen, kRed, kBlue, kWhite, 0xFFFFFF00};
   EXPECT_EQ(picture.frames[0].pixels, expected4);
 
-  // A run past the right edge is cut there; codes that end at once leave
-  // the picture transparent, however large it is.
+  // A run past the right edge is cut there.
   picture = DecodePicture(BmpFile(InfoHeader(3, 1, 8, 1, 6) + palette, {255, 1, 0, 1}));
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(picture.frames[0].pixels, (Pixels{kRed, kRed, kRed}));
-  picture = DecodePicture(BmpFile(InfoHeader(8192, 8192, 8, 1, 6) + palette, {0, 1}));
-  ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(picture.width, 8192);
-  EXPECT_EQ(PixelAt(picture, 8191, 0), kClear);
 
   // ImageMagick's RLE8 file.
   picture = DecodePicture(Load("rle8.bmp"));
@@ -194,6 +189,14 @@ TEST(BmpDecoding, RunLengthEncoded) {
   EXPECT_EQ(picture.width, 6);
   EXPECT_EQ(PixelAt(picture, 0, 0), kRed);
   EXPECT_EQ(PixelAt(picture, 5, 3), 0xFF008000u);
+}
+
+TEST(BmpDecoding, RunLengthCodesThatEndAtOnceLeaveEvenTheLargestPictureTransparent) {
+  const Bytes palette = PaletteEntries({0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFFFF00});
+  const Picture picture = DecodePicture(BmpFile(InfoHeader(8192, 8192, 8, 1, 6) + palette, {0, 1}));
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(picture.width, 8192);
+  EXPECT_EQ(PixelAt(picture, 8191, 0), kClear);
 }
 
 TEST(BmpDecoding, BrokenFilesGiveNoPicture) {
@@ -436,30 +439,40 @@ TEST(GifDecoding, ImageMagickAnimation) {
   EXPECT_EQ(PixelAt(picture, 7, 7, 1), kGreen);
 }
 
+struct BudgetCase {
+  const char* name;
+  Bytes data;
+  std::size_t frames;
+};
+
+void ExpectThePlayedFrames(const BudgetCase& c) {
+  SCOPED_TRACE(c.name);
+  const Picture picture = DecodePicture(c.data);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(picture.frames.size(), c.frames);
+  const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
+  for (const PictureFrame& frame : picture.frames) ASSERT_EQ(frame.pixels.size(), pixels);
+}
+
 TEST(GifDecoding, AnAnimationPlaysTheFramesThatFitItsBudget) {
-  const struct {
-    const char* name;
-    Bytes data;
-    std::size_t frames;
-  } cases[] = {
+  const BudgetCase cases[] = {
       // Four screens of 4096 x 4096 make the limit of 64M pixels.
       {"five 4096 x 4096 screens", GifFile(4096, 4096, kGifColours, std::vector<GifFrame>(5, GifFrame(0, 0, 1, 1, {1}, 5))), 4},
       {"one 8192 x 8192 frame", UniformGif(8192, 8192, {{0, 0, 8192, 8192}}), 1},
-      // Decoding a frame takes as long where it lies off the screen.
-      {"8192 x 8191 frames off a 1 x 1 screen", UniformGif(1, 1, std::vector<UniformGifFrame>(20, {1, 1, 8192, 8191})), 1},
+      {"one pixel restored on an 8192 x 8192 screen", UniformGif(8192, 8192, {{0, 0, 1, 1, 1, DISPOSE_PREVIOUS}}), 1},
       // The frames are copies of the screen, so 64 of these make the limit.
       {"80 frames on a 1024 x 1024 screen", UniformGif(1024, 1024, std::vector<UniformGifFrame>(80, {0, 0, 1, 1})), 64},
-      {"100,000 frames of one pixel", UniformGif(1, 1, std::vector<UniformGifFrame>(100000, {0, 0, 1, 1})), 100000},
-      {"one pixel restored on an 8192 x 8192 screen", UniformGif(8192, 8192, {{0, 0, 1, 1, 1, DISPOSE_PREVIOUS}}), 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Picture picture = DecodePicture(c.data);
-    ASSERT_FALSE(picture.empty());
-    EXPECT_EQ(picture.frames.size(), c.frames);
-    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
-    for (const PictureFrame& frame : picture.frames) ASSERT_EQ(frame.pixels.size(), pixels);
-  }
+  for (const BudgetCase& c : cases) ExpectThePlayedFrames(c);
+}
+
+TEST(GifDecoding, FramesOfATinyScreenCountAgainstTheBudgetToo) {
+  const BudgetCase cases[] = {
+      // Decoding a frame takes as long where it lies off the screen.
+      {"8192 x 8191 frames off a 1 x 1 screen", UniformGif(1, 1, std::vector<UniformGifFrame>(20, {1, 1, 8192, 8191})), 1},
+      {"100,000 frames of one pixel", UniformGif(1, 1, std::vector<UniformGifFrame>(100000, {0, 0, 1, 1})), 100000},
+  };
+  for (const BudgetCase& c : cases) ExpectThePlayedFrames(c);
 }
 
 TEST(GifDecoding, ACutOffFileShowsItsWholeFrames) {

@@ -46,7 +46,10 @@ TEST(DeclaredFunction, SearchesTheSystemLibrariesWithoutALibraryName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DeclaredFunction declared{c.name};
-    EXPECT_EQ(declared.Address(), ExportOf(c.library, c.name));
+    // Resolved first, so that its library stays loaded while the export is
+    // looked up: a library freed in between may come back at another base.
+    void* address = declared.Address();
+    EXPECT_EQ(address, ExportOf(c.library, c.name));
   }
 }
 

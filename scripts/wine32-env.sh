@@ -1,0 +1,64 @@
+# Sourced after scripts/wine-env.sh by the scripts that run 32-bit Windows
+# programs. Wine's 32-bit loader runs under qemu-i386, through the
+# binfmt_misc entry that scripts/setup.sh registers switched off: it is on
+# only while 32-bit programs run, as with it on every new 64-bit prefix also
+# sets up its 32-bit half, under emulation. Runs on one machine share the
+# entry: the last one to end switches it off, also when a run is
+# interrupted.
+#
+# The 32-bit programs share the 64-bit prefix: it is booted before the entry
+# is switched on, so it stays without its 32-bit half, and a 32-bit program
+# starts in it in about a second.
+
+wine32_entry=/proc/sys/fs/binfmt_misc/qemu-i386
+# One file per run with the entry on, named by the pid of its shell.
+wine32_users=/tmp/sign-maker-wine32-users
+wine32_on=
+
+# Switches the entry on or off, counting the runs that use it.
+# Usage: wine32_switch on|off
+wine32_switch() {
+  (
+    flock -x 9
+    mkdir -p "$wine32_users"
+    if [[ $1 == on ]]; then
+      touch "$wine32_users/$$"
+      echo 1 >"$wine32_entry"
+      exit
+    fi
+    rm -f "$wine32_users/$$"
+    local user
+    for user in "$wine32_users"/*; do
+      [[ -e $user ]] || continue
+      # Another run still using it, or one killed without its clean-up.
+      kill -0 "${user##*/}" 2>/dev/null && exit
+      rm -f "$user"
+    done
+    echo 0 >"$wine32_entry"
+  ) 9>"$wine32_users.lock"
+}
+
+# Starts the Wine session of scripts/wine-env.sh, then switches the entry
+# on. Fails, saying why, where the entry cannot be had.
+# Usage: wine32_session_start BUILD_ROOT
+wine32_session_start() {
+  if [[ ! -w $wine32_entry ]]; then
+    echo "no binfmt_misc entry for qemu-i386 ($wine32_entry; scripts/setup.sh registers it):" \
+      "32-bit Windows programs cannot run here" >&2
+    return 1
+  fi
+  wine_session_start "$1"
+  trap wine32_session_stop EXIT
+  trap 'exit 130' INT TERM HUP
+  wine32_on=1
+  wine32_switch on
+}
+
+wine32_session_stop() {
+  wine_session_stop
+  if [[ -n $wine32_on ]]; then
+    wine32_switch off
+    wine32_on=
+  fi
+  return 0
+}
