@@ -26,10 +26,15 @@ inline constexpr int kRequestSlotCount = 7;
 // the worker's network wait when its request stored none.
 inline constexpr std::int32_t kDefaultWaitMs = 60000;
 
-// After the seven slots the request stores one element more, which only the
-// worker reads: the longest it may wait in any one network call, in
-// milliseconds, as decimal text. Nothing else passes between the two but
-// the file, and the write-back replaces the slots in front of it.
+// After the seven slots comes one element more, in and back like the
+// slots. In, which only the worker reads: the longest it may wait in any one
+// network call, in milliseconds, as decimal text. Back: the reply's raw
+// header block when its cookies are to be stored, else empty. The worker
+// stores no cookie itself: the request does, from this block, once it takes
+// the reply, so a reply it has given up on stores none, however late it
+// ends. A worker that writes nothing back leaves the time there, which holds
+// no cookie.
+inline constexpr int SlotNetworkWaitThenCookieHeaders = kRequestSlotCount;
 inline Bytes NetworkTimeoutElement(std::uint32_t milliseconds) {
   return ToBytes(std::to_string(milliseconds));
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "web/win/web_request.h"
@@ -187,44 +188,70 @@ TEST(WebRequestAbandon, AWorkerStopsReadingABodyThatTricklesIn) {
 }
 
 // The head and a body of exactly one read's size come while the request
-// waits; the end of the body comes after it has been given up, so the read
-// that meets it began while the request still waited. The worker stores none
-// of the reply's cookies then. (The caller's own cookies keep WinINet from
-// storing them by itself as the head arrives.) Nothing wakes this wait
-// early, so it ends on time, between the two.
+// waits; the end of the body comes after the wait, so the read that meets it
+// began while the request still waited. The request returns TimeoutReply at
+// its deadline and none of the reply's cookies is stored, also when a
+// message wakes the wait just before its end (a wake-up once restarted the
+// whole wait, so the worker ended first and stored its cookie). The caller's
+// own cookies keep WinINet from storing the reply's by itself as the head
+// arrives.
 TEST(WebRequestAbandon, AReplyThatEndsAfterTheWaitStoresNoCookies) {
   constexpr int kWaitMs = 2000;
-  const std::string head =
-      "HTTP/1.1 200 OK\r\nSet-Cookie: late=1; path=/\r\nTransfer-Encoding: chunked\r\n"
-      "Connection: close\r\n\r\n";
-  const std::string lastChunk = "0\r\n\r\n";
-  const std::string body = "800\r\n" + std::string(2048, 'x') + "\r\n" + lastChunk;
-  // The read that meets the end begins half-way through the wait, so its own
-  // time-out (as long as the wait) comes after the end.
-  ScriptedReply reply = ReplyEndingLate(head + body, lastChunk.size(), kWaitMs * 3 / 4);
-  reply.delayMs = kWaitMs / 2;
-  LoopbackServer late(reply);
+  constexpr int kLastPieceAtMs = kWaitMs * 5 / 4;
+  const struct {
+    const char* name;
+    int messageAtMs;  // 0: nothing wakes the wait
+  } cases[] = {{"nothing wakes the wait", 0}, {"a message just before the deadline", 1900}};
   LoopbackServer later(Reply(HttpReply("HTTP/1.1 200 OK", "", "next")));
-  ThreadWatch watch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cookie = std::string("late") + (c.messageAtMs ? "Woken" : "Quiet");
+    const std::string head = "HTTP/1.1 200 OK\r\nSet-Cookie: " + cookie +
+                             "=1; path=/\r\nTransfer-Encoding: chunked\r\n"
+                             "Connection: close\r\n\r\n";
+    const std::string lastChunk = "0\r\n\r\n";
+    const std::string body = "800\r\n" + std::string(2048, 'x') + "\r\n" + lastChunk;
+    // The read that meets the end begins half-way through the wait, so its
+    // own time-out (as long as the wait) comes after the end.
+    ScriptedReply reply =
+        ReplyEndingLate(head + body, lastChunk.size(), kLastPieceAtMs - kWaitMs / 2);
+    reply.delayMs = kWaitMs / 2;
+    LoopbackServer late(reply);
+    ThreadWatch watch;
 
-  Text url = late.Url("/late");
-  WebRequestOptions options;
-  options.TimeoutSeconds = kWaitMs / 1000;
-  options.RequestCookies = "mine=1";
-  EXPECT_EQ(WebRequest(url, options), TimeoutReply());
-  watch.TakeNewThreads();
-  watch.GivenUpNow();
-  ASSERT_EQ(watch.Workers().size(), 1u) << "the worker still reads";
-  watch.ExpectAllEndedWithin(kWaitMs / 1000 + kMarginSeconds);
+    const DWORD caller = GetCurrentThreadId();
+    MSG none;
+    PeekMessageA(&none, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before the post
+    std::thread poster;
+    if (c.messageAtMs) {
+      poster = std::thread([&] {
+        Sleep(c.messageAtMs);
+        PostThreadMessageA(caller, WM_APP, 0, 0);
+      });
+    }
+    Text url = late.Url("/late");
+    WebRequestOptions options;
+    options.TimeoutSeconds = kWaitMs / 1000;
+    options.RequestCookies = "mine=1";
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(WebRequest(url, options), TimeoutReply());
+    const DWORD took = GetTickCount() - start;
+    if (poster.joinable()) poster.join();
+    EXPECT_LT(took, static_cast<DWORD>(kLastPieceAtMs)) << "returned only after the reply ended";
+    watch.TakeNewThreads();
+    watch.GivenUpNow();
+    ASSERT_EQ(watch.Workers().size(), 1u) << "the worker still reads";
+    watch.ExpectAllEndedWithin(kWaitMs / 1000 + kMarginSeconds);
 
-  char stored[4096] = {};
-  DWORD size = sizeof stored;
-  InternetGetCookieA("http://127.0.0.1/", nullptr, stored, &size);
-  EXPECT_EQ(std::string(stored).find("late"), std::string::npos) << stored;
-  Text next = later.Url("/next");
-  EXPECT_EQ(ToText(WebRequest(next)), "next");
-  ASSERT_EQ(later.Received().size(), 1u);
-  EXPECT_EQ(later.Received()[0].find("late=1"), std::string::npos) << later.Received()[0];
+    char stored[4096] = {};
+    DWORD size = sizeof stored;
+    InternetGetCookieA("http://127.0.0.1/", nullptr, stored, &size);
+    EXPECT_EQ(std::string(stored).find(cookie), std::string::npos) << stored;
+    Text next = later.Url("/next");
+    EXPECT_EQ(ToText(WebRequest(next)), "next");
+    ASSERT_FALSE(later.Received().empty());
+    EXPECT_EQ(later.Received().back().find(cookie), std::string::npos) << later.Received().back();
+  }
 }
 
 }  // namespace

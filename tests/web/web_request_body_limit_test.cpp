@@ -1,8 +1,8 @@
 // A reply body without end must not fill the memory: the request worker
 // reads up to its limit and takes that as the body, as it does when a read
-// fails midway, and keeps none of the reply's cookies. The worker runs here
-// on the test's thread with a small limit. Cookies live in WinINet's store
-// for the whole process, so a program of its own.
+// fails midway, and hands none of the reply's cookies on to be stored. The
+// worker runs here on the test's thread with a small limit. Cookies live in
+// WinINet's store for the whole process, so a program of its own.
 #include "tests/web/loopback_server.h"  // first: it brings winsock2.h before windows.h
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@ Text StoredCookies() {
   return buffer;
 }
 
-// The slots the worker writes back for a GET of `url`. The request carries
-// a cookie of its own, so WinINet stores none of the reply's by itself: what
-// the store gains, the worker put there.
+// The slots the worker writes back for a GET of `url`, and after them the
+// header block whose cookies the request is to store. The request carries a
+// cookie of its own, so WinINet stores none of the reply's by itself.
 RequestSlots RunWorker(const Text& url) {
   RequestSlots slots(kRequestSlotCount);
   slots[SlotUrlThenBody] = ToBytes(url);
@@ -35,10 +35,10 @@ RequestSlots RunWorker(const Text& url) {
   slots[SlotCookiesThenRawHeaders] = ToBytes("given=1");
   slots[SlotAllowRedirects] = ToBytes("真");
   ScopedMemoryFile file(OpenMemoryFile());
-  RequestSlots back(kRequestSlotCount);
+  RequestSlots back(kRequestSlotCount + 1);
   if (!WriteData(file.Get(), slots)) return back;
   WebRequestWorker(file.Get(), kLimit);
-  if (!SeekToFileStart(file.Get()) || !ReadData(file.Get(), back)) back.assign(kRequestSlotCount, Bytes());
+  if (!SeekToFileStart(file.Get()) || !ReadData(file.Get(), back)) back.assign(back.size(), Bytes());
   return back;
 }
 
@@ -73,7 +73,10 @@ TEST(WebRequestBodyLimit, ABodyEndsAtTheLimitWithoutItsCookies) {
     const RequestSlots back = RunWorker(server.Url("/x"));
     EXPECT_EQ(back[SlotUrlThenBody], ToBytes(whole));
     EXPECT_EQ(ToText(back[SlotMethodThenCookies]), c.taken ? Text(c.cookie) + ";" : Text());
-    EXPECT_EQ(StoredCookies().find(c.cookie) != Text::npos, c.taken) << StoredCookies();
+    const Text toStore = ToText(back[SlotNetworkWaitThenCookieHeaders]);
+    EXPECT_EQ(toStore.find(c.cookie) != Text::npos, c.taken) << toStore;
+    // The worker itself stores none: the request does, once it takes the reply.
+    EXPECT_EQ(StoredCookies().find(c.cookie), Text::npos) << StoredCookies();
   }
 }
 

@@ -1,12 +1,12 @@
 // Cookies live in WinINet's store for the whole process, so these cases have
 // a program of their own and leave the other web tests' requests alone.
-#include "web/win/web_request.h"
+#include "tests/web/loopback_server.h"  // first: it brings winsock2.h before windows.h
 
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <wininet.h>
 
-#include "tests/web/loopback_server.h"
+#include "web/win/web_request.h"
 
 namespace {
 
@@ -53,15 +53,21 @@ TEST(WebRequestCookies, SetCookieLinesAreCollectedAndStored) {
       << server.Received()[1];
 }
 
+// The caller's cookies go out instead of the stored ones, and keep WinINet
+// from storing the reply's by itself: the request stores them, once it has
+// the reply.
 TEST(WebRequestCookies, TheCallersCookiesReplaceTheStoredOnes) {
   InternetSetCookieA("http://127.0.0.1/", "stored", "yes");
-  LoopbackServer server(Reply(HttpReply("HTTP/1.1 200 OK", "", "ok")));
+  LoopbackServer server(
+      Reply(HttpReply("HTTP/1.1 200 OK", "Set-Cookie: taken=1; path=/\r\n", "ok")));
   Text url = server.Url("/p");
   WebRequestOptions options;
   options.RequestCookies = "k=v";
   ASSERT_EQ(ToText(WebRequest(url, options)), "ok");
   ASSERT_EQ(server.Received().size(), 1u);
   EXPECT_EQ(CookieLineOf(server.Received()[0]), "Cookie: k=v");
+  const Text stored = StoredCookies("http://127.0.0.1/");
+  EXPECT_NE(stored.find("taken=1"), Text::npos) << stored;
 }
 
 }  // namespace

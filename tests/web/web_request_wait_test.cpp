@@ -1,14 +1,17 @@
 // The calling side's wait: the timeout rules, and window messages handled
-// while a request is outstanding, a nested request among them.
-#include "web/win/web_request.h"
+// while a request is outstanding, a nested request among them. Cookies live
+// in WinINet's store for the whole process: the names here are this
+// program's own.
+#include "tests/web/loopback_server.h"  // first: it brings winsock2.h before windows.h
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <wininet.h>
 
 #include <functional>
 #include <thread>
 
-#include "tests/web/loopback_server.h"
+#include "web/win/web_request.h"
 
 namespace {
 
@@ -101,9 +104,12 @@ TEST(WebRequestWait, AMessagePostedDuringTheRequestIsHandledBeforeItReturns) {
 
 // A handler that runs during the wait makes a request of its own, which runs
 // to its end inside the outer one. It outlasts the outer wait, so the outer
-// call times out although its own worker finished in time.
+// call times out although its own worker finished in time, and the cookie
+// of the outer reply, which the call does not return, is not stored. (The
+// caller's own cookie keeps WinINet from storing it by itself.)
 TEST(WebRequestWait, ANestedRequestThatOutlastsTheOuterWaitTimesItOut) {
-  LoopbackServer outerServer(Reply(HttpReply("HTTP/1.1 200 OK", "", "outer"), 0, 300));
+  LoopbackServer outerServer(
+      Reply(HttpReply("HTTP/1.1 200 OK", "Set-Cookie: outer=1; path=/\r\n", "outer"), 0, 300));
   LoopbackServer innerServer(Reply(HttpReply("HTTP/1.1 200 OK", "", "inner"), 0, 1500));
   Bytes innerReply;
   AppMessageWindow window([&] {
@@ -112,12 +118,20 @@ TEST(WebRequestWait, ANestedRequestThatOutlastsTheOuterWaitTimesItOut) {
   });
   PostMessageA(window.Handle(), WM_APP, 0, 0);
   Text url = outerServer.Url("/outer");
+  Text cookies = "unchanged";
   WebRequestOptions options;
   options.TimeoutSeconds = 1;
+  options.RequestCookies = "mine=1";
+  options.ReceivedCookies = &cookies;
 
   EXPECT_EQ(WebRequest(url, options), TimeoutReply());
   EXPECT_EQ(innerReply, ToBytes("inner"));
   EXPECT_EQ(outerServer.Received().size(), 1u);
+  EXPECT_EQ(cookies, "unchanged");
+  char stored[4096] = {};
+  DWORD size = sizeof stored;
+  InternetGetCookieA("http://127.0.0.1/", nullptr, stored, &size);
+  EXPECT_EQ(std::string(stored).find("outer"), std::string::npos) << stored;
 }
 
 }  // namespace

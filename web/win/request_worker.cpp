@@ -19,7 +19,6 @@ const DeclaredFunction kHttpOpenRequestA{"HttpOpenRequestA", "wininet.dll"};
 const DeclaredFunction kHttpSendRequestA{"HttpSendRequestA", "wininet.dll"};
 const DeclaredFunction kInternetReadFile{"InternetReadFile", "wininet.dll"};
 const DeclaredFunction kHttpQueryInfoA{"HttpQueryInfoA", "wininet.dll"};
-const DeclaredFunction kInternetSetCookieA{"InternetSetCookieA", "wininet.dll"};
 const DeclaredFunction kInternetSetOptionA{"InternetSetOptionA", "wininet.dll"};
 
 constexpr DWORD kOpenTypeDirect = 1, kOpenTypeProxy = 3, kServiceHttp = 3;
@@ -131,17 +130,13 @@ Text QueryRawHeaders(HINTERNET handle) {
   return buffer.c_str();  // up to the first zero byte
 }
 
-void StoreCookies(const Text& host, const std::vector<HarvestedCookie>& cookies) {
-  const Text url = "http://" + host;
-  for (const HarvestedCookie& cookie : cookies) {
-    CallDeclaredFunction<BOOL(LPCSTR, LPCSTR, LPCSTR)>(kInternetSetCookieA, url.c_str(),
-                                                       cookie.name.c_str(), cookie.data.c_str());
-  }
-}
-
-// The slots go into the file by move, so the reply body is never copied.
-// An abandoned request's file is closed, so this writes nothing into it.
-void WriteBack(FileNumber file, RequestSlots& slots) {
+// The slots go into the file by move, so the reply body is never copied,
+// followed by the header block whose cookies the request is to store (empty
+// for none). An abandoned request's file is closed, so this writes nothing
+// into it.
+void WriteBack(FileNumber file, RequestSlots& slots, const Text& cookieHeaders = Text()) {
+  slots.resize(kRequestSlotCount + 1);
+  slots[SlotNetworkWaitThenCookieHeaders] = ToBytes(cookieHeaders);
   SeekToFileStart(file);
   WriteData(file, std::move(slots));
 }
@@ -182,12 +177,9 @@ void WebRequestWorker(FileNumber file, std::int64_t maxBodyBytes) {
   slots[SlotCookiesThenRawHeaders] = ToBytes(rawHeaders);
   handles.CloseAll();
 
-  // The last read may have begun before the request was given up and ended
-  // after it: a reply nobody waits for any more stores no cookie. Nor does
-  // a reply cut off at the limit, which was not taken whole.
-  if (Abandoned(file)) return;
+  // A reply cut off at the limit was not taken whole: none of its cookies
+  // are given back or stored.
   const CookieHarvest harvest = cut ? CookieHarvest{} : HarvestCookies(rawHeaders);
-  StoreCookies(UrlHost(request.url), harvest.cookies);
   slots[SlotMethodThenCookies] = ToBytes(harvest.receivedCookies);
-  WriteBack(file, slots);
+  WriteBack(file, slots, harvest.cookies.empty() ? Text() : rawHeaders);
 }

@@ -2,8 +2,9 @@
 // The request worker: one HTTP exchange over WinINet on a thread of its own.
 // It reads the request's slots from the in-memory file, sends the request,
 // and writes the slots back with the reply body, the received cookies and the
-// raw response headers in them. The file is its only output, apart from the
-// cookies it stores in WinINet's store.
+// raw response headers in them, and after them the header block whose
+// cookies the request stores once it takes the reply. The file is its only
+// output.
 #include <windows.h>
 
 #include <cstdint>
@@ -17,7 +18,8 @@ DWORD WINAPI WebRequestWorkerEntry(LPVOID fileNumber);
 // The exchange itself. Leaves the file untouched when its slots cannot be
 // read or when the waiting request has been abandoned. A body of more than
 // `maxBodyBytes` ends there, as a read that fails does: what came up to the
-// limit is the body, and the worker neither stores the reply's cookies nor
-// gives them back (WinINet itself still keeps them when the request went
-// without the caller's cookies, as it does with every such reply).
+// limit is the body, and the worker neither gives the reply's cookies back
+// nor hands them on to be stored (WinINet itself still keeps them when the
+// request went without the caller's cookies, as it does with every such
+// reply).
 void WebRequestWorker(FileNumber file, std::int64_t maxBodyBytes = kMaxPictureFileBytes);

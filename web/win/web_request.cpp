@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "runtime/declared/declared_function.h"
@@ -9,13 +10,16 @@
 #include "runtime/memory_file.h"
 #include "runtime/scoped.h"
 #include "text/win/code_pages.h"
+#include "web/cookie_harvest.h"
 #include "web/request_slots.h"
+#include "web/url_parts.h"
 #include "web/win/request_thread.h"
 #include "web/win/request_worker.h"
 
 namespace {
 
 const DeclaredFunction kMsgWaitForMultipleObjects{"MsgWaitForMultipleObjects", "User32.dll"};
+const DeclaredFunction kInternetSetCookieA{"InternetSetCookieA", "wininet.dll"};
 
 // QS_ALLEVENTS: input, posted messages, timers, paint, hot keys and raw
 // input. Messages sent from other threads do not end a wait by themselves.
@@ -33,15 +37,21 @@ std::int32_t WaitMilliseconds(const WebRequestOptions& options) {
 }
 
 // Sleeps until the worker ends, new input arrives or the wait passes, and
-// handles the pending messages after every wake-up. Each round may wait the
-// whole wait again. WAIT_OBJECT_0 when the worker ended in time, else
+// handles the pending messages after every wake-up. A wait above 0 ends at
+// its deadline however often input wakes it: each round sleeps only for
+// what is left of it. WAIT_OBJECT_0 when the worker ended in time, else
 // WAIT_TIMEOUT, also when it ended in the round in which time ran out.
 DWORD WaitForWorker(HANDLE worker, std::int32_t wait) {
   const std::uint32_t start = TickCount();
   for (;;) {
+    // Stays right across the tick count's wrap-around; a handler run in the
+    // last round (a nested request, say) has used up time too.
+    const std::uint32_t used = TickCount() - start;
+    const DWORD round = wait > 0 ? static_cast<DWORD>(wait) - std::min<DWORD>(used, wait)
+                                 : static_cast<DWORD>(wait);
     DWORD result = CallDeclaredFunction<DWORD(DWORD, const HANDLE*, BOOL, DWORD, DWORD)>(
-        kMsgWaitForMultipleObjects, 1, &worker, FALSE, static_cast<DWORD>(wait), kWakeMask);
-    const std::uint32_t elapsed = TickCount() - start;  // stays right across the wrap-around
+        kMsgWaitForMultipleObjects, 1, &worker, FALSE, round, kWakeMask);
+    const std::uint32_t elapsed = TickCount() - start;
     if (static_cast<std::int64_t>(elapsed) >= wait) result = WAIT_TIMEOUT;
     ProcessPendingMessages();
     if (result == WAIT_OBJECT_0 || result == WAIT_TIMEOUT) return result;
@@ -76,6 +86,19 @@ Bytes ConvertReply(Bytes body, int conversion) {
   }
 }
 
+// Stores the cookies of the reply's Set-Cookie lines in WinINet's store for
+// the URL's host, which adds them to later requests there that carry no
+// cookies of their caller's. Only a reply that the request takes does: one
+// given up on stores none.
+void StoreCookies(const Text& url, const Bytes& headerBlock) {
+  if (headerBlock.empty()) return;
+  const Text host = "http://" + UrlHost(url);
+  for (const HarvestedCookie& cookie : HarvestCookies(ToText(headerBlock)).cookies) {
+    CallDeclaredFunction<BOOL(LPCSTR, LPCSTR, LPCSTR)>(kInternetSetCookieA, host.c_str(),
+                                                       cookie.name.c_str(), cookie.data.c_str());
+  }
+}
+
 }  // namespace
 
 Bytes TimeoutReply() {
@@ -107,10 +130,11 @@ Bytes WebRequest(Text& url, const WebRequestOptions& options) {
   CloseThreadHandle(worker);
   if (waited == WAIT_TIMEOUT) return TimeoutReply();
 
-  // ReadData fills exactly the seven slots it is given, or fails. The
-  // closing read hands the reply body over without a copy.
-  slots.assign(kRequestSlotCount, Bytes());
+  // ReadData fills exactly the slots it is given, or fails. The closing
+  // read hands the reply body over without a copy.
+  slots.assign(kRequestSlotCount + 1, Bytes());
   if (!SeekToFileStart(file.Get()) || !ReadDataAndClose(file.Release(), slots)) return {};
+  StoreCookies(url, slots[SlotNetworkWaitThenCookieHeaders]);
   if (options.RawResponseHeaders) {
     *options.RawResponseHeaders = ToText(slots[SlotCookiesThenRawHeaders]);
   }

@@ -42,13 +42,15 @@ Bytes TimeoutReply();
 // request neither gives back nor stores its cookies (WinINet keeps them by
 // itself when the request carries no cookies of the caller's).
 //
-// The wait restarts in full at every wake-up, so input arriving just before
-// the time is up can stretch a call to almost twice the wait. A worker still
-// running at the timeout is left to end by itself (it is never killed, which
-// could leave a lock of the heap or of WinINet taken): each of its waits on
-// the network lasts at most the wait (60 s for a wait of 0 or less), it
-// reads no more of the body once given up, and nothing it does afterwards
-// reaches the caller. Under Wine a connection that is never accepted is the
-// exception: WinINet there ignores the connect time-out and the system gives
-// up after about 2 minutes.
+// A wait above 0 ends at its deadline however much input wakes it meanwhile.
+// A reply's cookies are stored only when the reply is returned: a request
+// that returns TimeoutReply has stored none, even when its worker had the
+// reply before a handler run during the wait (a nested request, say) used
+// up the time. A worker still running at the timeout is left to end by
+// itself (it is never killed, which could leave a lock of the heap or of
+// WinINet taken): each of its waits on the network lasts at most the wait
+// (60 s for a wait of 0 or less), it reads no more of the body once given
+// up, and nothing it does afterwards reaches the caller. Under Wine a
+// connection that is never accepted is the exception: WinINet there ignores
+// the connect time-out and the system gives up after about 2 minutes.
 Bytes WebRequest(Text& url, const WebRequestOptions& options = {});
