@@ -1,6 +1,9 @@
 // The generate flow: the typed lines of a template window become a rendered
 // sign picture that is shown, saved and confirmed; a run that saves nothing
 // says why.
+#include <cstdint>
+#include <utility>
+
 #include "app/handlers.h"
 #include "app/render_service.h"
 #include "app/settings.h"
@@ -55,28 +58,38 @@ void GenerateSignPicture(const TemplateSpec& row) {
   // even open it anew) before the reply is in. Then the run has nothing
   // left to show its result in and ends without a word.
   const std::uint64_t load = WindowLoadNumber(window);
-  WebRequestOptions get;
-  get.RequestMethod = 0;
-  const Bytes reply = WebRequest(renderUrl, get);
-  if (WindowLoadNumber(window) != load) return;
+  bool answered = false;
+  Text path;
+  {
+    WebRequestOptions get;
+    get.RequestMethod = 0;
+    const Bytes reply = WebRequest(renderUrl, get);
+    if (WindowLoadNumber(window) != load) return;
+    answered = !reply.empty() && reply != TimeoutReply();
+    path = ResultPicturePath(ToText(reply));
+  }  // A reply may be as large as a picture file: it goes before the picture comes.
 
-  const Text path = ResultPicturePath(ToText(reply));
   SetControlProperty(window, row.pictureBox, PicBoxDisplayMode,
                      static_cast<int>(DisplayMode::Stretched));
-  SetControlProperty(window, row.pictureBox, PicBoxPicture,
-                     DownloadUrl(ServiceUrl(ServiceHost, path)));
+  Download result = DownloadUrlChecked(ServiceUrl(ServiceHost, path));
+  // The box shows what arrived, even a transfer cut short. Its bytes are
+  // handed over, not copied, and saved from the box without a copy: with
+  // the pixels decoded from them, a picture at the size limit takes most of
+  // what a 32-bit program can have.
+  SetControlProperty(window, row.pictureBox, PicBoxPicture, std::move(result.body));
 
   // Only this run's result picture is saved, whether or not this runtime
-  // can show it (a PNG, a GIF cut short); an error page, the service's root
-  // page or nothing at all keeps the earlier file. The run says "saved" only
-  // once the file holds the picture.
+  // can show it (a PNG, a GIF the server itself serves short); an error
+  // page, the service's root page, a transfer cut short or nothing at all
+  // keeps the earlier file. The run says "saved" only once the file holds
+  // the picture.
   const Text fileName = GetProgramDirectory() + "\\" + SavedPictureName;
-  const PropertyValue stored = GetControlProperty(window, row.pictureBox, PicBoxPicture);
-  const Bytes& picture = std::get<Bytes>(stored);
+  const Bytes& picture = PicBoxStoredBytes(window, row.pictureBox);
   Shortfall shortfall = Shortfall::None;
-  if (reply.empty() || reply == TimeoutReply()) shortfall = Shortfall::NoAnswer;
+  if (!answered) shortfall = Shortfall::NoAnswer;
   else if (path.empty()) shortfall = Shortfall::NoResultPath;
-  else if (RecognisePictureFormat(picture) == PictureFormat::None) shortfall = Shortfall::NoPicture;
+  else if (!result.whole || RecognisePictureFormat(picture) == PictureFormat::None)
+    shortfall = Shortfall::NoPicture;
   else if (!WriteBytesToFile(fileName, picture)) shortfall = Shortfall::NotWritten;
 
   if (shortfall == Shortfall::None) {

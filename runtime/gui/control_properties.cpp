@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "runtime/gui/internal/picture_box.h"
 #include "runtime/gui/internal/window_records.h"
 #include "runtime/runtime_error.h"
@@ -29,8 +31,8 @@ Text AsText(const PropertyValue& value) {
   return std::to_string(std::get<int>(value));
 }
 
-Bytes AsBytes(const PropertyValue& value) {
-  if (const Bytes* bytes = std::get_if<Bytes>(&value)) return *bytes;
+Bytes AsBytes(PropertyValue&& value) {
+  if (Bytes* bytes = std::get_if<Bytes>(&value)) return std::move(*bytes);
   return ToBytes(AsText(value));
 }
 
@@ -57,12 +59,12 @@ PropertyValue GetControlProperty(WindowId window, ControlId control, PropertyNum
 }
 
 void SetControlProperty(WindowId window, ControlId control, PropertyNumber property,
-                        const PropertyValue& value) {
+                        PropertyValue value) {
   LoadedControl& target = ResolveControl(window, control);
   if (IsTextProperty(target, property)) {
     SetWindowTextA(target.hwnd, AsText(value).c_str());
   } else if (target.data->kind == ControlKind::PicBox && property == PicBoxPicture) {
-    SetPictureBoxPicture(target, AsBytes(value));
+    SetPictureBoxPicture(target, AsBytes(std::move(value)));
   } else if (target.data->kind == ControlKind::PicBox && property == PicBoxDisplayMode) {
     SetPictureBoxDisplayMode(target, AsNumber(value));
   }
@@ -71,4 +73,10 @@ void SetControlProperty(WindowId window, ControlId control, PropertyNumber prope
 bool PicBoxShowsPicture(WindowId window, ControlId control) {
   const LoadedControl& box = ResolveControl(window, control);
   return box.data->kind == ControlKind::PicBox && !box.picture.empty();
+}
+
+const Bytes& PicBoxStoredBytes(WindowId window, ControlId control) {
+  static const Bytes none;
+  const LoadedControl& box = ResolveControl(window, control);
+  return box.data->kind == ControlKind::PicBox ? box.pictureBytes : none;
 }

@@ -23,10 +23,18 @@ using PropertyValue = std::variant<int, Text, Bytes>;
 //   PicBoxPicture: writing stores a copy, decodes it and repaints (no picture
 //     for empty or undecodable bytes); reading gives exactly the bytes stored.
 //   PicBoxDisplayMode: clamped to 0..2; repaints when it changes.
+// The value is taken by value: moved in, its bytes are stored without a copy.
 PropertyValue GetControlProperty(WindowId window, ControlId control, PropertyNumber property);
 void SetControlProperty(WindowId window, ControlId control, PropertyNumber property,
-                        const PropertyValue& value);
+                        PropertyValue value);
 
 // Whether the picture box shows a picture: its stored bytes decoded as one.
 // The same runtime errors as GetControlProperty.
 bool PicBoxShowsPicture(WindowId window, ControlId control);
+
+// The bytes a picture box stores, as reading PicBoxPicture gives them but
+// without a copy: valid until the box's picture changes or its window is
+// unloaded, so only for use before any message is handled again. Empty for
+// a control that is no picture box. The same runtime errors as
+// GetControlProperty.
+const Bytes& PicBoxStoredBytes(WindowId window, ControlId control);

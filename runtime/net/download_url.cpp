@@ -9,9 +9,39 @@ namespace {
 
 constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
+// A header of the reply as text; empty when the reply has none.
+Text QueryHeader(HINTERNET request, DWORD header) {
+  char buffer[256] = {};
+  DWORD size = sizeof buffer - 1;
+  if (!HttpQueryInfoA(request, header, buffer, &size, nullptr)) return Text();
+  return Text(buffer, size);
+}
+
+// The body's length as the reply announces it: -1 when it announces none
+// that counts, as a chunked reply's length line does not, or one that is
+// no plain decimal number.
+std::int64_t AnnouncedLength(HINTERNET request) {
+  if (ToLowerCase(QueryHeader(request, HTTP_QUERY_TRANSFER_ENCODING)).find("chunked") !=
+      Text::npos) {
+    return -1;
+  }
+  const Text length = TrimSpaces(QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH));
+  if (length.empty() || length.size() > 18) return -1;
+  std::int64_t value = 0;
+  for (char digit : length) {
+    if (digit < '0' || digit > '9') return -1;
+    value = value * 10 + (digit - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 Bytes DownloadUrl(const Text& url, std::int64_t maxBodyBytes) {
+  return DownloadUrlChecked(url, maxBodyBytes).body;
+}
+
+Download DownloadUrlChecked(const Text& url, std::int64_t maxBodyBytes) {
   const Text target = url.substr(0, url.find('#'));
   if (target.empty()) return {};
 
@@ -54,14 +84,22 @@ Bytes DownloadUrl(const Text& url, std::int64_t maxBodyBytes) {
   }
   if (!HttpSendRequestA(request.Get(), nullptr, 0, nullptr, 0)) return {};
 
-  Bytes body;
+  Download download;
+  Bytes& body = download.body;
   std::uint8_t buffer[65536];
-  DWORD count = 0;
-  while (InternetReadFile(request.Get(), buffer, sizeof buffer, &count) && count != 0) {
+  for (;;) {
+    DWORD count = 0;
+    // A read that fails keeps what came before it, but that is not all.
+    if (!InternetReadFile(request.Get(), buffer, sizeof buffer, &count)) return download;
+    if (count == 0) break;
     // Nothing of a body that goes on past the limit is kept, so its last
     // piece is not appended either (the block would grow for it).
     if (count > maxBodyBytes - static_cast<std::int64_t>(body.size())) return {};
     AppendWithinLimit(body, buffer, count, maxBodyBytes);
   }
-  return body;
+  // WinINet ends a body whose connection closes early as if it were its
+  // end, under Wine at least: only its length tells.
+  const std::int64_t announced = AnnouncedLength(request.Get());
+  download.whole = announced < 0 || announced == static_cast<std::int64_t>(body.size());
+  return download;
 }

@@ -21,6 +21,24 @@
 // no picture comes in a larger file.
 Bytes DownloadUrl(const Text& url, std::int64_t maxBodyBytes = kMaxPictureFileBytes);
 
+// A download, and whether the body is all that the server sent.
+struct Download {
+  Bytes body;
+  // The body ended as the reply said it would: reading ended normally and,
+  // where the reply announced its length, with exactly that many bytes. Not
+  // so when a read failed or timed out midway, or the connection closed or
+  // was reset before the announced end; nor for a failed download. Wine's
+  // WinINet ends a body at a reset, and a chunked one at an early close, as
+  // if it had ended: there a body without an announced length that is cut
+  // short so passes for whole. (A reply to this HTTP/1.0 request is not
+  // chunked, and a file served as it is comes with its length.)
+  bool whole = false;
+};
+
+// DownloadUrl, telling too whether the body came whole: what a caller needs
+// that must not take a transfer cut short for the file.
+Download DownloadUrlChecked(const Text& url, std::int64_t maxBodyBytes = kMaxPictureFileBytes);
+
 // The waits above, in milliseconds.
 constexpr unsigned long kDownloadConnectTimeoutMs = 60000;
 constexpr unsigned long kDownloadTransferTimeoutMs = 30000;

@@ -347,10 +347,10 @@ TEST_F(GenerateTest, EachWindowSendsTheLinesOfItsBoxes) {
 
 // The path is cut out of the reply between "<outputimg>." and
 // "</outputimg>"; only a path from the root of the service's own host is
-// followed. A run whose download begins as a picture does replaces the saved
-// picture, even one the program cannot show, and is confirmed; any other run
-// keeps the picture saved before and says why in a box of its own, and the
-// next run that saves is confirmed again.
+// followed. A run whose download came whole and begins as a picture does
+// replaces the saved picture, even one the program cannot show, and is
+// confirmed; any other run keeps the picture saved before and says why in a
+// box of its own, and the next run that saves is confirmed again.
 TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyASavedPictureIsConfirmed) {
   StandInService otherHost;
   ASSERT_TRUE(otherHost.Start(SIGN_E2E_PORT + 1));
@@ -359,6 +359,12 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyASavedPictureIsConfirmed) {
   // An error page as a PHP script often writes it, after a line break.
   service->SetReply("/maker/results/page.gif", {500, "text/html", "\n<html>Error</html>\n"});
   service->SetReply("/maker/results/page.html", {200, "text/html", "<html>结果</html>"});
+  ServiceReply half{200, "image/gif", Served(ResultA)};
+  half.bodyBytesSent = half.body.size() / 2;
+  service->SetReply("/maker/results/half.gif", half);
+  ServiceReply reset = half;
+  reset.reset = true;
+  service->SetReply("/maker/results/reset.gif", reset);
   const std::uint32_t NoPicture = SystemColourRgb(COLOR_BTNFACE);
   const std::uint32_t NotChecked = 0xFFFFFFFF;
   ServiceReply hangUp;
@@ -418,6 +424,13 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyASavedPictureIsConfirmed) {
        "/maker/results/page.html", ResultCut, NoPicture, NoPictureText},
       {"a picture after all that", answer("<outputimg>./maker/results/2.gif</outputimg>"),
        ResultB, ResultB, ResultBColour, ConfirmText},
+      // A transfer cut short is no result, though it begins as a picture.
+      {"a result closed at half its length", answer("<outputimg>./maker/results/half.gif</outputimg>"),
+       "/maker/results/half.gif", ResultB, NotChecked, NoPictureText},
+      {"a result reset midway", answer("<outputimg>./maker/results/reset.gif</outputimg>"),
+       "/maker/results/reset.gif", ResultB, NotChecked, NoPictureText},
+      {"the first picture again", answer("<outputimg>./maker/results/1.gif</outputimg>"),
+       ResultA, ResultA, ResultAColour, ConfirmText},
   };
   HWND main = Start();
   ASSERT_NE(main, nullptr);

@@ -178,10 +178,16 @@ void StandInService::Serve(std::uintptr_t connection) {
                            StatusText(reply.status) + "\r\nContent-Type: " + reply.contentType +
                            "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                            "\r\nConnection: close\r\n\r\n";
-      if (request.method != "HEAD") answer += reply.body;
+      if (request.method != "HEAD") answer += reply.body.substr(0, reply.bodyBytesSent);
       SendAll(s, answer);
     }
-    shutdown(s, SD_SEND);
+    if (reply.reset) {
+      // A close that lingers for no time sends a reset instead of the end.
+      const linger abort = {1, 0};
+      setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+    } else {
+      shutdown(s, SD_SEND);
+    }
   }
   std::lock_guard<std::mutex> lock(mutex_);
   open_.erase(std::remove(open_.begin(), open_.end(), connection), open_.end());

@@ -21,6 +21,10 @@ struct ServiceReply {
   std::string body;
   int delayMs = 0;  // a slow service: the reply goes out after this long
   bool hangUp = false;  // the connection is closed without a reply
+  // A transfer cut short: only this many bytes of the body go out, under
+  // the length of the whole; then the connection closes, or is reset.
+  std::size_t bodyBytesSent = std::string::npos;
+  bool reset = false;
 };
 
 struct ReceivedRequest {

@@ -49,6 +49,63 @@ TEST(DownloadUrl, ReturnsTheBodyAsReceived) {
   }
 }
 
+// Whether the body is all that the server sent: a transfer cut short keeps
+// the bytes that came (DownloadUrl's contract) but is not whole.
+TEST(DownloadUrl, TellsWhetherTheBodyCameWhole) {
+  const std::string half(500, 'h');
+  const std::string announced = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1f4\r\n" +
+                              half + "\r\n";
+  const struct {
+    const char* name;
+    ScriptedReply reply;
+    std::string body;  // what comes back; for a reset, at most this
+    bool whole;
+  } cases[] = {
+      {"its announced length", Reply(HttpReply("HTTP/1.1 200 OK", "", half)), half, true},
+      {"an error page, whole", Reply(HttpReply("HTTP/1.1 500 Oops", "", half)), half, true},
+      {"no length: until the server closes", Reply("HTTP/1.0 200 OK\r\n\r\n" + half), half, true},
+      {"no length, in small slow pieces", Reply("HTTP/1.0 200 OK\r\n\r\n" + half, 100, 20), half,
+       true},
+      {"chunked, with its last chunk", Reply(chunked + "0\r\n\r\n"), half, true},
+      {"half its announced length, then closed", Reply(announced + half), half, false},
+      {"half its announced length, then reset", ReplyThenReset(announced + half), half, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.reply);
+    const Download download = DownloadUrlChecked(server.Url("/x"));
+    EXPECT_EQ(download.whole, c.whole);
+    if (c.reply.reset) {
+      EXPECT_EQ(ToText(download.body), c.body.substr(0, download.body.size()));
+    } else {
+      EXPECT_EQ(download.body, ToBytes(c.body));
+    }
+  }
+  // Nothing at all is never whole.
+  int port;
+  {
+    LoopbackServer gone(SilentReply());
+    port = gone.Port();
+  }
+  EXPECT_FALSE(DownloadUrlChecked("http://127.0.0.1:" + std::to_string(port) + "/x").whole);
+  EXPECT_FALSE(DownloadUrlChecked("not a url").whole);
+}
+
+// A body whose next piece does not come within the receive time-out ends
+// there, and is not whole even without an announced length.
+TEST(DownloadUrl, ABodyThatStallsMidwayIsNotWhole) {
+  const std::string half(500, 'h');
+  LoopbackServer stalling(ReplyEndingLate("HTTP/1.0 200 OK\r\n\r\n" + half + half, half.size(),
+                                          kDownloadTransferTimeoutMs + 10000));
+  const Download download = DownloadUrlChecked(stalling.Url("/x"));
+  EXPECT_FALSE(download.whole);
+  // Wine's WinINet waits to fill the whole read, so what came before the
+  // stall may not come back at all.
+  EXPECT_EQ(ToText(download.body), half.substr(0, download.body.size()));
+  stalling.CloseConnections();
+}
+
 // A body must not grow until memory runs out: one longer than the limit
 // gives nothing, as a failed download does, however long the server goes on.
 TEST(DownloadUrl, ABodyOverTheLimitGivesEmptyBytes) {

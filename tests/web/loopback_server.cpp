@@ -57,6 +57,12 @@ ScriptedReply EndlessReply(const std::string& head, const std::string& body) {
   return reply;
 }
 
+ScriptedReply ReplyThenReset(std::string bytes) {
+  ScriptedReply reply = Reply(std::move(bytes));
+  reply.reset = true;
+  return reply;
+}
+
 ScriptedReply SilentReply() {
   ScriptedReply reply;
   reply.silent = true;
@@ -260,6 +266,12 @@ void LoopbackServer::Step(std::vector<Connection>& connections) {
       closed = !SendDue(c, now);
       if (c.sent == c.reply.bytes.size() && c.reply.endless) {
         c.sent = c.reply.repeatFrom;
+      } else if (c.sent == c.reply.bytes.size() && c.reply.reset) {
+        // A close that lingers for no time sends a reset instead of the end.
+        const linger abort = {1, 0};
+        setsockopt(c.socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                   sizeof abort);
+        closed = true;
       } else if (c.sent == c.reply.bytes.size()) {
         // Half-close and let the peer close first, so nothing unread turns
         // our close into a reset that could cut off the reply in flight.

@@ -24,6 +24,7 @@ struct ScriptedReply {
   int lastPieceDelayMs = 0;  // this long after the rest
   bool endless = false;    // sends the bytes from `repeatFrom` on again and
   size_t repeatFrom = 0;   // again until the client closes (see EndlessReply)
+  bool reset = false;      // once the bytes are out, the connection is reset
 };
 
 // Chooses the reply for a request once its headers (and a body announced by
@@ -40,6 +41,8 @@ ScriptedReply ReplyEndingLate(std::string bytes, size_t lastPieceSize, int delay
 // `head`, then `body` over and over until the client closes the connection:
 // a reply without end.
 ScriptedReply EndlessReply(const std::string& head, const std::string& body);
+// `bytes`, then a reset of the connection instead of its orderly close.
+ScriptedReply ReplyThenReset(std::string bytes);
 // A reply that never comes: the server keeps the connection open until
 // CloseConnections, even after the client has closed its end, so that a
 // client that gives up can only do so by its own time-outs.

@@ -1,6 +1,7 @@
 #include "runtime/gui/internal/picture_box.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/gui/internal/picture_drawing.h"
 #include "runtime/picture/picture.h"
@@ -94,11 +95,13 @@ const char* PictureBoxClass() {
   return name;
 }
 
-void SetPictureBoxPicture(LoadedControl& box, const Bytes& bytes) {
-  box.pictureBytes = bytes;
-  box.picture = DecodePicture(bytes);
-  box.frame = 0;
+void SetPictureBoxPicture(LoadedControl& box, Bytes bytes) {
+  box.pictureBytes = std::move(bytes);
+  // The old picture's pixels go before the new ones are decoded.
+  box.picture = Picture();
   box.drawn = {};
+  box.picture = DecodePicture(box.pictureBytes);
+  box.frame = 0;
   ScheduleNextFrame(box);
   InvalidateRect(box.hwnd, nullptr, FALSE);
 }
