@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "runtime/scoped.h"
 
@@ -49,6 +50,11 @@ bool SetLength(HANDLE file, std::uint64_t length) {
   return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
 }
 
+bool MoveToStart(HANDLE file) {
+  const LARGE_INTEGER start = {};
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != FALSE;
+}
+
 // On the disk before the file is closed.
 bool FlushAndClose(ScopedHandle& file) {
   return FlushFileBuffers(file.Get()) && CloseHandle(file.Release());
@@ -63,21 +69,54 @@ bool WriteWhole(const Text& fileName, const Bytes& bytes) {
   return WriteAll(file.Get(), bytes) && FlushAndClose(file);
 }
 
+// The file's whole contents, read from its start; false when they cannot be
+// had, memory for them included.
+bool ReadAll(HANDLE file, Bytes* contents) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size) || std::uint64_t(size.QuadPart) > SIZE_MAX || !MoveToStart(file))
+    return false;
+  try {
+    contents->resize(std::size_t(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t at = 0; at < contents->size();) {
+    const DWORD chunk = DWORD(std::min<std::size_t>(contents->size() - at, 1u << 30));
+    DWORD read = 0;
+    if (!ReadFile(file, contents->data() + at, chunk, &read, nullptr) || read != chunk)
+      return false;
+    at += read;
+  }
+  return true;
+}
+
+// The file holds exactly the bytes, on the disk.
+bool Rewrite(HANDLE file, const Bytes& bytes) {
+  return MoveToStart(file) && WriteAll(file, bytes) && SetLength(file, bytes.size()) &&
+         FlushFileBuffers(file);
+}
+
 // The bytes over the existing file's own contents, which then end where
-// they end. Room for the longer of the two is taken first, so a full disk
-// fails the write before a byte of the file has changed.
+// they end. The length is set first, so that where it cannot be, nothing
+// has changed: a file cannot be made shorter while another program has it
+// mapped (ERROR_USER_MAPPED_FILE), and a longer file takes its room before
+// a byte has changed. On a later failure the old bytes, kept for this, are
+// written back; only a disk failing midway leaves the file otherwise (or,
+// under Wine, a mapped file that had grown: it cannot be cut back while
+// mapped).
 bool WriteInPlace(const Text& fileName, const Bytes& bytes) {
-  HANDLE opened = CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Reading too, to keep the old bytes: a holder that lets the file be
+  // written but not read keeps it as it is.
+  HANDLE opened = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return false;
   ScopedHandle file(opened);
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.Get(), &size)) return false;
-  if (bytes.size() > std::uint64_t(size.QuadPart) && !SetLength(file.Get(), bytes.size()))
-    return false;
-  const LARGE_INTEGER start = {};
-  return SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN) && WriteAll(file.Get(), bytes) &&
-         SetLength(file.Get(), bytes.size()) && FlushAndClose(file);
+  Bytes old;
+  if (!ReadAll(file.Get(), &old) || !SetLength(file.Get(), bytes.size())) return false;
+  if (Rewrite(file.Get(), bytes)) return true;
+  Rewrite(file.Get(), old);
+  return false;
 }
 
 }  // namespace

@@ -517,6 +517,55 @@ TEST_F(GenerateTest, ASavedFileHeldOpenByAnotherProgramIsWrittenIntoOrNamedInThe
   EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
 }
 
+// A viewer that maps the saved picture into memory, holding it with read
+// and write sharing, lets the file be written but not made shorter. A
+// shorter result replaces it whole and is confirmed, or leaves it whole and
+// the box names it: never the new picture followed by the old one's tail.
+TEST_F(GenerateTest, ASavedFileMappedByAViewerHoldsTheOldPictureOrTheShorterNewOneWhole) {
+  ASSERT_LT(Served(ResultB).size(), Served(ResultA).size());
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  HWND window = OpenTemplate(main, 3);
+  ASSERT_NE(window, nullptr);
+  HWND button = GenerateButtonOf(window);
+  EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
+  ASSERT_EQ(SavedPicture(), ResultA);
+
+  HANDLE held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  HANDLE mapping = CreateFileMappingA(held, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  EXPECT_NE(view, nullptr) << "the viewer's mapping";
+  service->SetReply(RenderTarget(380, ""), RenderReply(ResultB));
+  ClickButton(button);
+  HWND box = WaitForMessageBox();
+  EXPECT_NE(box, nullptr);
+  const ShownBox shown = box ? Look(box) : ShownBox{};
+  const bool confirmed = shown.text == ConfirmText;
+  if (box && !confirmed) {
+    EXPECT_EQ(shown.text, NotWrittenText());
+    EXPECT_TRUE(ShowsIcon(shown.icon, IDI_WARNING));
+    EXPECT_EQ(CaptionOf(button), FailedCaption);
+    SaveScreenshot(box, "generate-failed-file-mapped");
+  }
+  const bool dismissed = box && Dismiss(box);
+  if (view) UnmapViewOfFile(view);
+  if (mapping) CloseHandle(mapping);
+  CloseHandle(held);
+  ASSERT_TRUE(dismissed);
+  EXPECT_EQ(SavedPicture(), confirmed ? ResultB : ResultA) << "not what the box says";
+  EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+  // Let go of, the file takes the shorter picture.
+  EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
+  EXPECT_EQ(SavedPicture(), ResultB);
+
+  ASSERT_TRUE(CloseWithEsc(window));
+  EXPECT_TRUE(CloseWithEsc(main));
+  EXPECT_EQ(program_.WaitForExit(WaitMs), 0);
+}
+
 // The request's wait handles window messages, so a second click starts a
 // second run inside the first, which ends first.
 TEST_F(GenerateTest, ASecondClickDuringASlowRequestGivesTwoCompleteRunsTheNestedOneFirst) {

@@ -212,35 +212,71 @@ TEST_F(Gui, WriteBytesToFileCreatesOrReplacesTheFileWithExactlyTheBytes) {
   EXPECT_FALSE(WriteBytesToFile(GetProgramDirectory() + "\\没有的目录\\x.gif", withZeros));
 }
 
-// Another program holds the file open, as a picture viewer may, without
-// letting it be deleted: the file cannot be replaced. When the holder lets
-// it be written, its own contents are written over (the shorter or the
-// longer bytes, nothing of the old left after them); else it stays as it was.
-TEST_F(Gui, WriteBytesToFileWritesIntoAFileHeldOpenOnlyWhenItsHolderSharesWriting) {
+// Another program's hold on a file, as a picture viewer's: open for
+// reading with the sharing given, and mapped into memory when asked.
+struct HeldFile {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  HANDLE mapping = nullptr;
+  const void* view = nullptr;
+  HeldFile(const Text& name, DWORD share, bool mapped) {
+    file = CreateFileA(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE || !mapped) return;
+    mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping) view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  }
+  ~HeldFile() {
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+};
+
+// Another program holds the file open without letting it be deleted: the
+// file cannot be replaced. When the holder lets it be read and written, its
+// own contents are written over (the shorter or the longer bytes, nothing
+// of the old left after them); else it stays as it was. A holder that has
+// it mapped lets it grow but not shrink, so shorter bytes leave it as it
+// was, not the new bytes with the old tail. Either way the file holds
+// exactly the old or the new bytes, and the result says which.
+TEST_F(Gui, WriteBytesToFileLeavesAFileHeldOpenWithExactlyTheNewOrTheOldBytes) {
   const Text name = GetProgramDirectory() + "\\被占用的图.gif";
   const Bytes before = {'G', 'I', 'F', '8', '9', 'a', 'o', 'l', 'd', 0, 'o', 'n', 'e'};
-  const Bytes shorter = {'G', 'I', 'F', '8', '9', 'a'};
-  const Bytes longer = {'G', 'I', 'F', '8', '9', 'a', 'n', 'e', 'w', 0, 'l', 'o', 'n', 'g', 'e', 'r'};
+  // Each differs from the old bytes at their start.
+  const Bytes shorter = {'G', 'I', 'F', '8', '7', 'a', 'x'};
+  const Bytes longer = {'G', 'I', 'F', '8', '7', 'a', 'n', 'e', 'w', 0, 'l', 'o', 'n', 'g', 'e', 'r'};
+  const Bytes none;
+  constexpr DWORD ReadAndWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
   struct Case {
-    const char* sharing;
+    const char* holder;
     DWORD share;
+    bool mapped;
     const Bytes& bytes;
     bool written;
   };
   const Case cases[] = {
-      {"read and write, shorter bytes", FILE_SHARE_READ | FILE_SHARE_WRITE, shorter, true},
-      {"read and write, longer bytes", FILE_SHARE_READ | FILE_SHARE_WRITE, longer, true},
-      {"read only", FILE_SHARE_READ, longer, false},
+      {"read and write sharing, shorter bytes", ReadAndWrite, false, shorter, true},
+      {"read and write sharing, longer bytes", ReadAndWrite, false, longer, true},
+      {"read sharing only", FILE_SHARE_READ, false, longer, false},
+      // The old bytes could not be read to be put back on a failure.
+      {"write sharing only", FILE_SHARE_WRITE, false, longer, false},
+      {"mapped, shorter bytes", ReadAndWrite, true, shorter, false},
+      {"mapped, no bytes", ReadAndWrite, true, none, false},
+      {"mapped, longer bytes", ReadAndWrite, true, longer, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sharing);
+    SCOPED_TRACE(c.holder);
     ASSERT_TRUE(WriteBytesToFile(name, before));
-    HANDLE held = CreateFileA(name.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(WriteBytesToFile(name, c.bytes), c.written);
-    CloseHandle(held);
-    EXPECT_EQ(ReadWholeFile(name), c.written ? c.bytes : before);
+    bool written;
+    {
+      HeldFile held(name, c.share, c.mapped);
+      ASSERT_NE(held.file, INVALID_HANDLE_VALUE);
+      ASSERT_EQ(held.view != nullptr, c.mapped);
+      written = WriteBytesToFile(name, c.bytes);
+    }
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(ReadWholeFile(name), written ? c.bytes : before) << "not what the result says";
   }
   DeleteFileA(name.c_str());
   WIN32_FIND_DATAA found;
