@@ -222,13 +222,15 @@ class GenerateTest : public ProgramFixture {
   }
 
   // Presses 生成, waits for the box that ends the run (the site's address
-  // its caption) and dismisses it; its text.
-  std::string GenerateAndDismiss(HWND button) {
+  // its caption) and dismisses it; its text. With a name, the box's
+  // screenshot is saved under it first.
+  std::string GenerateAndDismiss(HWND button, const char* screenshot = nullptr) {
     ClickButton(button);
     HWND box = WaitForMessageBox();
     if (!box) return "(no box)";
     const ShownBox shown = Look(box);
     EXPECT_EQ(shown.caption, SiteAddress);
+    if (screenshot) SaveScreenshot(box, screenshot);
     return Dismiss(box) ? shown.text : "(the box stays)";
   }
 
@@ -376,6 +378,7 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyASavedPictureIsConfirmed) {
     const char* saved;       // the picture in the saved file afterwards
     std::uint32_t shown;     // the colour the picture box shows
     const char* box;         // the text of the box that ends the run
+    const char* screenshot = nullptr;  // of that box, saved under this name
   };
   auto answer = [](const std::string& body) { return ServiceReply{200, "text/html", body}; };
   using namespace std::string_literals;
@@ -426,7 +429,7 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyASavedPictureIsConfirmed) {
        ResultB, ResultB, ResultBColour, ConfirmText},
       // A transfer cut short is no result, though it begins as a picture.
       {"a result closed at half its length", answer("<outputimg>./maker/results/half.gif</outputimg>"),
-       "/maker/results/half.gif", ResultB, NotChecked, NoPictureText},
+       "/maker/results/half.gif", ResultB, NotChecked, NoPictureText, "generate-failed-cut-short"},
       {"a result reset midway", answer("<outputimg>./maker/results/reset.gif</outputimg>"),
        "/maker/results/reset.gif", ResultB, NotChecked, NoPictureText},
       {"the first picture again", answer("<outputimg>./maker/results/1.gif</outputimg>"),
@@ -442,7 +445,7 @@ TEST_F(GenerateTest, TheReplyNamesThePictureAndOnlyASavedPictureIsConfirmed) {
     SCOPED_TRACE(c.name);
     service->SetReply(RenderTarget(379, ""), c.reply);
     service->ClearRequests();
-    EXPECT_EQ(GenerateAndDismiss(button), c.box);
+    EXPECT_EQ(GenerateAndDismiss(button, c.screenshot), c.box);
     EXPECT_EQ(CaptionOf(button), c.box == ConfirmText ? GeneratedCaption : FailedCaption);
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{RenderTarget(379, ""), c.downloaded}));
     EXPECT_EQ(SavedPicture(), c.saved);
