@@ -15,13 +15,14 @@ Text TextBetween(const Text& text, const Text& left, const Text& right, int star
   const Text rightMarker = WithQuotesFilledIn(right);
   const int leftAt = FindText(text, leftMarker, start, ignoreCase);
   if (leftAt < 0) return {};
-  // A fresh Text, so the right marker's search counts characters from just
-  // after the left marker.
-  const Text rest =
-      RightText(text, GetTextLength(text) - leftAt - GetTextLength(leftMarker) + 1);
-  const int rightAt = FindText(rest, rightMarker, 1, ignoreCase);
+  // The right marker's search counts characters from just after the left
+  // marker, as FindText does from its start: no copy of the rest, which may
+  // be most of a large reply.
+  const int restAt = leftAt + GetTextLength(leftMarker);
+  const int rightAt = FindText(text, rightMarker, restAt, ignoreCase);
   if (rightAt < 0) return {};
-  return LeftText(rest, rightAt - 1);
+  // An empty right marker is found at 1, wherever the search began.
+  return rightAt < restAt ? Text() : MidText(text, restAt, rightAt - restAt);
 }
 
 Text TextBefore(const Text& text, const Text& marker, int start, bool ignoreCase) {

@@ -60,6 +60,20 @@ bool SendAll(SOCKET s, const std::string& data) {
   return true;
 }
 
+// `filler` over and over, `count` bytes in all, or until the peer or the
+// service stops when `count` is 0.
+void SendFiller(SOCKET s, const std::string& filler, std::uint64_t count,
+                const std::atomic<bool>& stopping) {
+  std::string piece;
+  while (piece.size() < 65536) piece += filler;
+  for (std::uint64_t sent = 0; !stopping && (count == 0 || sent < count);) {
+    const std::size_t n = count == 0 ? piece.size()
+                                     : std::size_t(std::min<std::uint64_t>(piece.size(), count - sent));
+    if (!SendAll(s, n == piece.size() ? piece : piece.substr(0, n))) return;
+    sent += n;
+  }
+}
+
 // The request head up to its empty line; empty when the peer went away first.
 std::string ReadHead(SOCKET s) {
   std::string head;
@@ -174,12 +188,16 @@ void StandInService::Serve(std::uintptr_t connection) {
       Sleep(10);
     }
     if (!reply.hangUp) {
+      const bool endless = !reply.filler.empty() && reply.length == 0;
+      const std::uint64_t length = reply.filler.empty() ? reply.body.size() : reply.length;
       std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " +
                            StatusText(reply.status) + "\r\nContent-Type: " + reply.contentType +
-                           "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                           (endless ? "" : "\r\nContent-Length: " + std::to_string(length)) +
                            "\r\nConnection: close\r\n\r\n";
       if (request.method != "HEAD") answer += reply.body.substr(0, reply.bodyBytesSent);
-      SendAll(s, answer);
+      if (SendAll(s, answer) && request.method != "HEAD" && !reply.filler.empty()) {
+        SendFiller(s, reply.filler, endless ? 0 : length - reply.body.size(), stopping_);
+      }
     }
     if (reply.reset) {
       // A close that lingers for no time sends a reset instead of the end.

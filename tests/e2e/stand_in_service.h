@@ -25,6 +25,11 @@ struct ServiceReply {
   // the length of the whole; then the connection closes, or is reset.
   std::size_t bodyBytesSent = std::string::npos;
   bool reset = false;
+  // A large body, made as it goes out: after `body`, `filler` over and over
+  // until the body holds `length` bytes in all, or, with a `length` of 0,
+  // without end (and without Content-Length) until the peer closes.
+  std::string filler;
+  std::uint64_t length = 0;
 };
 
 struct ReceivedRequest {
