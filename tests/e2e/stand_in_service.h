@@ -28,7 +28,7 @@ struct ServiceReply {
   // A large body, made as it goes out: after `body`, `filler` over and over
   // until the body holds `length` bytes in all, or, with a `length` of 0,
   // without end (and without Content-Length) until the peer closes.
-  std::string filler;
+  std::string filler = {};
   std::uint64_t length = 0;
 };
 
