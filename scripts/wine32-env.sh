@@ -6,9 +6,12 @@
 # entry: the last one to end switches it off, also when a run is
 # interrupted.
 #
-# The 32-bit programs share the 64-bit prefix: it is booted before the entry
-# is switched on, so it stays without its 32-bit half, and a 32-bit program
-# starts in it in about a second.
+# The 32-bit programs run in a prefix of their own, BUILD_ROOT/wineprefix32,
+# booted with the entry on: Wine's 32-bit loader takes its DLLs from the
+# prefix's 32-bit half (windows/syswow64), which wineboot sets up only when
+# it makes a prefix while 32-bit programs can run. In the 64-bit prefix
+# every 32-bit program stops with "could not load kernel32.dll". Making the
+# prefix takes 15 to 20 s, once.
 
 wine32_entry=/proc/sys/fs/binfmt_misc/qemu-i386
 # One file per run with the entry on, named by the pid of its shell.
@@ -38,8 +41,9 @@ wine32_switch() {
   ) 9>"$wine32_users.lock"
 }
 
-# Starts the Wine session of scripts/wine-env.sh, then switches the entry
-# on. Fails, saying why, where the entry cannot be had.
+# Switches the entry on, then starts the Wine session of
+# scripts/wine-env.sh in the 32-bit prefix. Fails, saying why, where the
+# entry cannot be had.
 # Usage: wine32_session_start BUILD_ROOT
 wine32_session_start() {
   if [[ ! -w $wine32_entry ]]; then
@@ -47,11 +51,11 @@ wine32_session_start() {
       "32-bit Windows programs cannot run here" >&2
     return 1
   fi
-  wine_session_start "$1"
   trap wine32_session_stop EXIT
   trap 'exit 130' INT TERM HUP
   wine32_on=1
   wine32_switch on
+  wine_prefix_name=wineprefix32 wine_session_start "$1"
 }
 
 wine32_session_stop() {
