@@ -18,6 +18,18 @@ wine32_entry=/proc/sys/fs/binfmt_misc/qemu-i386
 wine32_users=/tmp/sign-maker-wine32-users
 wine32_on=
 
+# qemu-i386 keeps the whole span of Wine's preloader as one mapping (its
+# segments lie at 0x08048000 and 0x7d400000; the kernel maps only those) and
+# puts the stack right after it, below 0x82000000. Wine holds its low area
+# and everything above 0x82000000 for Windows memory until the program has
+# started, so the Unix side is left with about 20 MiB between the stack and
+# 0x7f000000: a 21 MB font file cannot be mapped, and text falls back to
+# another face with other metrics. Above a stack that lies past 0x82000000,
+# Wine leaves the space from the next 256 MiB boundary on to the Unix side:
+# with this size the stack reaches past it, and the Unix side gets 1.7 GiB.
+# qemu-i386 reads it in every 32-bit process Wine starts.
+export QEMU_STACK_SIZE=$((128 << 20))
+
 # Switches the entry on or off, counting the runs that use it.
 # Usage: wine32_switch on|off
 wine32_switch() {
