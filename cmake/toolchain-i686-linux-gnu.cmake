@@ -1,6 +1,7 @@
 # Builds 32-bit x86 Linux programs with the host's compilers (Debian's
-# g++-multilib) and runs them under qemu-i386 (Debian's qemu-user): this
-# kernel cannot execute 32-bit code itself. Only the portable code and its
+# g++-multilib) and runs them under qemu-i386 (qemu-user from Debian 12's
+# backports, as 32-bit Wine uses it; scripts/setup.sh): this kernel cannot
+# execute 32-bit code itself. Only the portable code and its
 # tests build here, with the i686 call of declared functions.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)

@@ -21,8 +21,8 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth x11-utils locales
   fonts-wqy-microhei nasm cmake ninja-build googletest libgtest-dev
   libjpeg62-turbo-dev libgif-dev imagemagick dpkg-dev xz-utils g++ make
-  unicode-data bzip2 fonts-wine python3 g++-multilib qemu-user fonts-arphic-uming
-  qemu-user-static wine32:i386 wine32-preloader:i386
+  unicode-data bzip2 fonts-wine python3 g++-multilib fonts-arphic-uming
+  wine32:i386 wine32-preloader:i386
 )
 
 enable_i386() {
@@ -85,30 +85,83 @@ fetch_source() {
   compgen -G "$deps/src/$name-*/" | head -n 1
 }
 
+# The emulator of 32-bit x86 code comes from Debian 12's backports suite:
+# qemu-user 7.2 keeps one table of thread-local segment slots for all
+# threads, so a 32-bit Wine process crashes at the first signal after a
+# second thread has existed, and gives it no block of 48 MB or more; 10.x
+# keeps the slots per thread, as the kernel does. Pinned so that nothing
+# else comes from there. Its qemu-i386 is a static
+# program and serves both the 32-bit Linux tests and 32-bit Wine. The old
+# qemu-user-static goes: 10.x makes it a transitional package that would
+# register binfmt_misc handlers of its own.
+qemu_i386=/usr/bin/qemu-i386
+install_emulator() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null)
+  if [[ -n $version ]] && dpkg --compare-versions "$version" ge 1:10; then
+    return
+  fi
+  if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    cat > /etc/apt/sources.list.d/bookworm-backports.sources <<'EOF'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  fi
+  cat > /etc/apt/preferences.d/sign-maker-backports <<'EOF'
+Package: *
+Pin: release n=bookworm-backports
+Pin-Priority: -1
+
+Package: qemu-user
+Pin: release n=bookworm-backports
+Pin-Priority: 500
+EOF
+  log "installing qemu-user from bookworm-backports"
+  apt-get update -qq -o DPkg::Lock::Timeout=600
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=600 qemu-user qemu-user-static- >/dev/null
+}
+
 # This kernel cannot execute 32-bit x86 code, so Wine's 32-bit loader runs
 # under qemu-i386 through a binfmt_misc entry. The entry is left switched off:
 # while it is on, every new 64-bit Wine prefix also sets up its 32-bit half,
 # under emulation. The 32-bit test stage switches it on for its run
 # (scripts/wine32-env.sh). Where binfmt_misc cannot be had, that stage fails;
 # the rest of the set-up goes on.
+#
+# Flag F: the kernel opens the interpreter at registration and keeps that
+# file, so that it serves in any mount namespace. An entry registered for
+# another program, or before the emulator's package changed (the file's
+# inode, noted at registration), is registered anew.
 register_qemu_i386() {
   local dir=/proc/sys/fs/binfmt_misc
+  local entry=$dir/qemu-i386 noted=/run/sign-maker-qemu-i386.inode inode
   if [[ ! -e $dir/register ]] && ! mount -t binfmt_misc binfmt_misc "$dir" 2>/dev/null; then
     log "WARNING: binfmt_misc cannot be mounted: the 32-bit Windows tests cannot run"
     return 0
   fi
-  [[ -e $dir/qemu-i386 ]] && return
-  log "registering qemu-i386 for 32-bit x86 programs (switched off)"
-  # 32-bit x86 ELF programs and shared objects. Flag F: the interpreter is
-  # opened now, so it serves in any mount namespace.
+  inode=$(stat -L -c '%d:%i' "$qemu_i386")
+  if [[ -e $entry ]]; then
+    [[ $(sed -n 's/^interpreter //p' "$entry") == "$qemu_i386" &&
+       $(cat "$noted" 2>/dev/null) == "$inode" ]] && return
+    log "registering qemu-i386 anew: the entry holds another emulator"
+    echo -1 >"$entry"
+  else
+    log "registering qemu-i386 for 32-bit x86 programs (switched off)"
+  fi
+  # 32-bit x86 ELF programs and shared objects.
   local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  if ! printf ':qemu-i386:M::%s:%s:/usr/bin/qemu-i386-static:F' "$magic" "$mask" \
+  if ! printf ':qemu-i386:M::%s:%s:%s:F' "$magic" "$mask" "$qemu_i386" \
       2>/dev/null >"$dir/register"; then
     log "WARNING: the qemu-i386 entry cannot be registered: the 32-bit Windows tests cannot run"
     return 0
   fi
-  echo 0 >"$dir/qemu-i386"
+  echo 0 >"$entry"
+  echo "$inode" >"$noted"
 }
 
 build_googletest() {
@@ -156,6 +209,7 @@ build_giflib() {
 
 enable_i386
 install_packages
+install_emulator
 generate_locale
 register_qemu_i386
 for t in "${targets[@]}"; do

@@ -20,39 +20,6 @@ bash "$repo/scripts/setup.sh" "$build_root" || exit 1
 source "$repo/scripts/wine-env.sh"
 source "$repo/scripts/wine32-env.sh"
 
-# What qemu-i386 cannot carry of the 32-bit Windows tests. Two limits of the
-# emulation, shown with small programs without any of our code: once a
-# second thread has existed, a signal in the main thread crashes the process
-# or hangs it (qemu-i386 7.2 keeps one table of thread-local segment slots
-# for all threads, and 32-bit Wine reloads its thread block's selector in
-# every signal handler), so WinINet, request workers and loopback server
-# threads cannot run; and blocks of 48 MB and more cannot be allocated.
-# Every test not named here runs: a new test that starts threads fails
-# there, loudly, until it is named with its reason.
-#
-# Whole tests, by ctest name, with the reason.
-wine32_tests_not_run=(
-  "download_url_test: WinINet, and the loopback server's thread"
-  "web_request_test: the request's worker thread, WinINet, the loopback server's thread"
-  "web_request_abandon_test: request worker threads, WinINet, the loopback server's thread"
-  "web_request_cookies_test: the request's worker thread, WinINet, the loopback server's thread"
-  "web_request_wait_test: request worker threads, WinINet, the loopback server's thread"
-  "web_request_body_limit_test: WinINet, the loopback server's thread"
-  "generate_e2e: the program's request worker thread and WinINet"
-)
-# Cases left out of tests that run, by program and GoogleTest name, with
-# the reason.
-wine32_cases_not_run=(
-  "declared_function_test DeclaredFunction.ThreadsResolvingAtOnceAllGetTheSameAddress: eight threads"
-  "memory_file_test MemoryFile.LargeElementRoundTrip: a 64 MB element"
-  "memory_file_test MemoryFile.ConcurrentFilesStayIntact: threads"
-  "picture_test BmpDecoding.RunLengthCodesThatEndAtOnceLeaveEvenTheLargestPictureTransparent: a 64-Mpixel picture"
-  "picture_test GifDecoding.AnAnimationPlaysTheFramesThatFitItsBudget: screens of 64 Mpixels in all"
-  "jpeg_size_limit_test JpegDecoding.BaselinePicturesAtTheSizeLimitDecode: 64-Mpixel pictures"
-  "jpeg_size_limit_test JpegDecoding.ProgressivePicturesAtTheirLimitDecode: pictures of 14 to 38 Mpixels"
-  "gui_process_test Cases/RuntimeErrorReport.ShowsTheReportThenEndsWithMinusOneWithoutEndRoutine/out_of_memory_threads: the fixture's threads"
-)
-
 # Configures a build directory once, and again whenever its options change.
 configure_and_build() {
   local dir=$1; shift
@@ -111,43 +78,13 @@ run_ctest "$build_root/x86_64" "$@"
 wine_session_stop
 
 echo "== 32-bit Windows tests under Wine's 32-bit loader (qemu-i386)"
-run_wine32_tests() {
-  local entry name program not_run=() filters=()
-  local -A cases=()
-  echo "not run here (the 64-bit stage runs them):"
-  for entry in "${wine32_tests_not_run[@]}"; do
-    echo "  $entry"
-    not_run+=("${entry%%:*}")
-  done
-  for entry in "${wine32_cases_not_run[@]}"; do
-    echo "  $entry"
-    name=${entry%%:*}
-    program=${name%% *}
-    cases[$program]+="${cases[$program]:+:}${name#* }"
-  done
-  # One GoogleTest filter a program, handed to it by scripts/wine32-exec.
-  for program in "${!cases[@]}"; do filters+=("$program=-${cases[$program]}"); done
-  export SIGN_WINE32_GTEST_FILTERS="${filters[*]}"
-
-  # The caller's own -E joins the names above.
-  local exclude args=()
-  exclude="^($(IFS='|'; echo "${not_run[*]}"))\$"
-  while (($#)); do
-    if [[ $1 == -E || $1 == --exclude-regex ]] && (($# > 1)); then
-      exclude+="|$2"; shift 2
-    else
-      args+=("$1"); shift
-    fi
-  done
-  if ! wine32_session_start "$build_root"; then
-    echo "the 32-bit Windows tests cannot run on this machine: counted as a failure"
-    summary_failed=$((summary_failed + 1))
-    return
-  fi
-  run_ctest "$build_root/i686" "${args[@]}" -E "$exclude"
+if wine32_session_start "$build_root"; then
+  run_ctest "$build_root/i686" "$@"
   wine32_session_stop
-}
-run_wine32_tests "$@"
+else
+  echo "the 32-bit Windows tests cannot run on this machine: counted as a failure"
+  summary_failed=$((summary_failed + 1))
+fi
 
 echo "programs: $(cd "$build_root" && ls x86_64/app/*.exe i686/app/*.exe 2>/dev/null | tr '\n' ' ')"
 if ((build_failed)); then

@@ -13,10 +13,11 @@ WINESERVER=/usr/lib/wine/wineserver
 wine_xvfb_pid=
 
 # Starts the X server (unless told to use the caller's display), the
-# wineserver and boots the prefix.
+# wineserver and boots the prefix, BUILD_ROOT/wineprefix unless the caller
+# names another one in wine_prefix_name.
 # Usage: wine_session_start BUILD_ROOT [use-display]
 wine_session_start() {
-  export WINEPREFIX="$1/wineprefix"
+  export WINEPREFIX="$1/${wine_prefix_name:-wineprefix}"
   mkdir -p "$WINEPREFIX"
   if [[ ${2:-} != use-display || -z ${DISPLAY:-} ]]; then
     local fd_file
@@ -27,7 +28,9 @@ wine_session_start() {
     export DISPLAY=":$(head -n 1 "$fd_file")"
     rm -f "$fd_file"
   fi
-  trap wine_session_stop EXIT
+  # A caller with a session of its own (scripts/wine32-env.sh) keeps its
+  # clean-up, which ends this one too.
+  [[ -n $(trap -p EXIT) ]] || trap wine_session_stop EXIT
   # A wineserver kept alive for the whole run; started this way it does not
   # hold the output pipe of ctest open.
   "$WINESERVER" -p >/dev/null 2>&1 </dev/null
