@@ -340,7 +340,11 @@ TEST_F(GenerateTest, EachWindowSendsTheLinesOfItsBoxes) {
     EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{c.target, ResultA}));
     EXPECT_EQ(CaptionOf(button), GeneratedCaption);
-    if (c.n == 8) SaveScreenshot(window, "generated-result-8");
+    if (c.n == 8) {
+      // Wine paints a moment later: the result first, then its screenshot.
+      EXPECT_TRUE(PictureBoxShows(PictureBoxOf(window), ResultAColour));
+      SaveScreenshot(window, "generated-result-8");
+    }
     ASSERT_TRUE(CloseWithEsc(window));
   }
   EXPECT_TRUE(CloseWithEsc(main));
