@@ -90,10 +90,10 @@ fetch_source() {
 # threads, so a 32-bit Wine process crashes at the first signal after a
 # second thread has existed, and gives it no block of 48 MB or more; 10.x
 # keeps the slots per thread, as the kernel does. Pinned so that nothing
-# else comes from there. Its qemu-i386 is a static
-# program and serves both the 32-bit Linux tests and 32-bit Wine. The old
-# qemu-user-static goes: 10.x makes it a transitional package that would
-# register binfmt_misc handlers of its own.
+# else comes from there. Its qemu-i386 is a static program and serves both
+# the 32-bit Linux tests and 32-bit Wine. The old qemu-user-static goes:
+# 10.x makes it a transitional package that would register binfmt_misc
+# handlers of its own.
 qemu_i386=/usr/bin/qemu-i386
 install_emulator() {
   local version
