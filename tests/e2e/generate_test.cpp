@@ -76,6 +76,13 @@ std::string SavedPicture() {
   return saved.size() <= 64 ? saved : "(" + std::to_string(saved.size()) + " other bytes)";
 }
 
+// The saved picture opened for reading as a picture viewer holds it,
+// letting others share it as `share` says.
+HANDLE HoldSavedPicture(DWORD share) {
+  return CreateFileA(SavedPicturePath().c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
+}
+
 void RemoveSavedPicture() {
   DeleteFileA(SavedPicturePath().c_str());
 }
@@ -482,8 +489,7 @@ TEST_F(GenerateTest, ASavedFileHeldOpenByAnotherProgramIsWrittenIntoOrNamedInThe
   EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
   ASSERT_EQ(SavedPicture(), ResultA);
 
-  HANDLE held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = HoldSavedPicture(FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   service->SetReply(target, RenderReply(ResultB));
   EXPECT_EQ(GenerateAndDismiss(button), ConfirmText) << "held with read and write sharing";
@@ -491,8 +497,7 @@ TEST_F(GenerateTest, ASavedFileHeldOpenByAnotherProgramIsWrittenIntoOrNamedInThe
   CloseHandle(held);
   EXPECT_EQ(SavedPicture(), ResultB);
 
-  held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                     OPEN_EXISTING, 0, nullptr);
+  held = HoldSavedPicture(FILE_SHARE_READ);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   service->SetReply(target, RenderReply(ResultA));
   ClickButton(button);
@@ -538,8 +543,7 @@ TEST_F(GenerateTest, ASavedFileMappedByAViewerHoldsTheOldPictureOrTheShorterNewO
   EXPECT_EQ(GenerateAndDismiss(button), ConfirmText);
   ASSERT_EQ(SavedPicture(), ResultA);
 
-  HANDLE held = CreateFileA(SavedPicturePath().c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = HoldSavedPicture(FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   HANDLE mapping = CreateFileMappingA(held, nullptr, PAGE_READONLY, 0, 0, nullptr);
   const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
